@@ -1,0 +1,25 @@
+// The exchange directory shared with the host and the fixed names of its files.
+#pragma once
+
+#include <string>
+
+struct ExchangeDir {
+  std::string dir;  // with its trailing separator, or "" for the current directory
+};
+
+// The directory named on the command line, or the platform's fixed one.
+ExchangeDir ExchangeDirFromArgs(int argc, char** argv);
+
+// dir + name: every exchange file is the directory plus its fixed name.
+std::string ExchangePath(const ExchangeDir& exchange, const char* name);
+
+constexpr const char kParameterFileName[] = "tinforge.pl";
+constexpr const char kPointFileName[] = "tinforge.poi";  // also the triangle file
+constexpr const char kBreaklineFileName[] = "tinforge.lin";
+constexpr const char kOptionFileName[] = "tinforge.tot";
+constexpr const char kCancelMarkerName[] = "tinforge.can";
+constexpr const char kDrawingInProgressName[] = "tinforge.trm";
+constexpr const char kBandDrawingName[] = "tinforge.dxf";
+constexpr const char kSampleFileName[] = "vol.bin";
+constexpr const char kResultInProgressName[] = "tinforge.re";
+constexpr const char kResultFileName[] = "tinforge.ret";
