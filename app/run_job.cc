@@ -16,6 +16,16 @@
 
 namespace {
 
+// The endings that publish no code (a cancelled volume job, a seed edge
+// without third point) must not leave an earlier job's result file behind,
+// where the host would take it for this job's outcome.
+void PublishOutcome(const ExchangeDir& exchange, int32_t code) {
+  if (code == kNoResultCode)
+    RemoveFile(ExchangePath(exchange, kResultFileName));
+  else
+    WriteResultCode(exchange, code);
+}
+
 // The shortest text a record can take: "0 0 0" for a point, "1 0 0 0 0 0 0"
 // for a breakline, each followed by a separator. A file shorter than the
 // count needs is refused before memory is taken for the count.
@@ -101,10 +111,7 @@ void RunTriangulationJob(const ExchangeDir& exchange, const JobParameters& param
                 SinkFor(output), &keptCount, option);
   if (code != 0) {
     DiscardDrawingInProgress(output);
-    if (output.failed)
-      WriteResultCode(exchange, kCodeOutputFailed);
-    else if (code != kNoResultCode)
-      WriteResultCode(exchange, code);
+    PublishOutcome(exchange, output.failed ? kCodeOutputFailed : code);
     return;
   }
   FinishDrawings(output);
@@ -125,8 +132,7 @@ void RunJob(const ExchangeDir& exchange, TriangulationDriver driver) {
       return;
     case kJobModeVolume: {
       int32_t code = RunVolumeJob(exchange, params.volume);
-      if (code != kNoResultCode)
-        WriteResultCode(exchange, code == 0 ? kCodeJobEnded : code);
+      PublishOutcome(exchange, code == 0 ? kCodeJobEnded : code);
       return;
     }
     case kJobModeBands: {
