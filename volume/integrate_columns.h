@@ -1,0 +1,20 @@
+// Column integration: the samples read back, sorted by node and height, paired
+// into solid intervals and summed into the volume and its moments.
+#pragma once
+
+#include <cstdint>
+
+#include "volume/volume_state.h"
+
+// Most nodes the occupancy bitmap may cover.
+constexpr uint64_t kMostGridNodes = 4294967290u;
+
+// Reads the samples back from the sample file (closing and deleting it), sorts
+// them and fills state's sums. Returns 0 when at least one interval was found,
+// kCodeNoVolume when none was (or there were no samples), kCodeSampleFile when
+// the samples cannot be read back or held, or the node rectangle is too large.
+int32_t IntegrateColumns(VolumeState& state);
+
+// Number of grid cells around node (i, j) whose four corners all have samples,
+// or 4 when there is none. Needs state.occupancy built over the node bounds.
+int QuadrantFactor(const VolumeState& state, int32_t i, int32_t j);

@@ -1,0 +1,29 @@
+// Sampling of one triangle on the square grid: the plane's height at every
+// node inside the triangle's plan goes to the sample file as (i, j, z).
+#pragma once
+
+#include <cstdint>
+
+#include "volume/volume_state.h"
+
+// Grid steps between two looks at the cancel marker.
+constexpr int64_t kStepsPerPoll = 2000;
+
+// Largest grid index (in magnitude) a plan coordinate may reach: a few steps
+// of room below the 32-bit limit for the walk past the last node.
+constexpr double kLargestGridIndex = 2147483000.0;
+
+// v rounded to the nearest grid index, halves away from zero. v must lie
+// within kLargestGridIndex.
+inline int32_t GridIndex(double v) {
+  return v > 0 ? static_cast<int32_t>(v + 0.5) : static_cast<int32_t>(v - 0.5);
+}
+
+// Samples the triangle p1 p2 p3 into state.sampleFile. Degenerate and
+// vertical triangles are skipped. Returns 0 when the triangle was processed
+// or skipped, kCodeSampleFile when a sample cannot be written or the grid
+// indices would leave the 32-bit range, or kNoResultCode when the cancel
+// marker was found (the marker is then deleted). On a non-zero return the
+// sample file has been closed and deleted.
+int32_t SampleTriangle(VolumeState& state, double x1, double y1, double z1, double x2, double y2,
+                       double z2, double x3, double y3, double z3);
