@@ -1,9 +1,138 @@
-// PLACEHOLDER until the triangulation lands: reports a seed failure.
+// The triangulation driver: set-up of the working state, the seed triangle,
+// and the front worked from its first record to its last while new records
+// are appended behind.
 #include "tin/triangulate.h"
 
-#include "exchange/result_code.h"
+#include <memory>
+#include <new>
 
-int32_t TriangulatePoints(int32_t, Point3*, const BreakLine*, int32_t, int16_t, const TriangleSink&,
-                          int32_t*, int32_t) {
-  return kNoResultCode;
+#include "exchange/result_code.h"
+#include "tin/breakline_edges.h"
+#include "tin/check_triangle.h"
+#include "tin/edge_grid.h"
+#include "tin/open_edges.h"
+#include "tin/prepare_points.h"
+#include "tin/regions.h"
+#include "tin/state.h"
+#include "tin/third_point.h"
+#include "tin/tolerance.h"
+
+namespace {
+
+void Emit(const TriangleSink& sink, const Point3& a, const Point3& b, const Point3& c) {
+  sink.emit(sink.context, a.x, a.y, a.z, b.x, b.y, b.z, c.x, c.y, c.z);
+}
+
+// Working memory of the front, all of it taken before the first triangle.
+int32_t AllocateFront(TriangulationState& state, int32_t keptCount) {
+  const int64_t capacity = int64_t{5} * keptCount;
+  if (capacity > INT32_MAX)
+    return kCodeEdgeList;
+  state.edgeCapacity = static_cast<int32_t>(capacity);
+  state.lastEdge = -1;
+  // Value-initialised: every closed flag starts cleared.
+  state.edges.reset(new (std::nothrow) OpenEdge[static_cast<size_t>(capacity)]());
+  if (!state.edges)
+    return kCodeEdgeList;
+  state.angleSum.reset(new (std::nothrow) int32_t[static_cast<size_t>(keptCount)]());
+  if (!state.angleSum)
+    return kCodeAngleSums;
+  return 0;
+}
+
+// The seed triangle over the middle point in x and its nearest neighbour.
+int32_t BuildSeedTriangle(TriangulationState& state, int32_t n, const Point3* points,
+                          const TriangleSink& sink) {
+  state.currentEdge = n;  // no record has this index
+  const int32_t a = n / 2;
+  const int32_t b = NearestPoint(a, n, points);
+  // No neighbour within reach of a finite squared distance: nothing to build.
+  if (b < 0)
+    return kNoResultCode;
+  int32_t code = LineThrough(points[a].x, points[a].y, points[b].x, points[b].y, &state.currentLine);
+  if (code != 0)
+    return code;
+  int32_t c = -1;
+  if (FindThirdPoint(state, n, points, a, b, -1, &c) != 0)
+    return kNoResultCode;
+  const LineEquation startLine = state.chosenLineStart;
+  const LineEquation endLine = state.chosenLineEnd;
+  if ((code = AppendEdge(state, a, b, c, state.currentLine, points)) != 0 ||
+      (code = AppendEdge(state, c, a, b, startLine, points)) != 0 ||
+      (code = AppendEdge(state, b, c, a, endLine, points)) != 0)
+    return code;
+  Emit(sink, points[a], points[b], points[c]);
+  return 0;
+}
+
+int32_t RunFront(TriangulationState& state, int32_t n, const Point3* points,
+                 const TriangleSink& sink) {
+  for (state.currentEdge = 0; state.currentEdge <= state.lastEdge; ++state.currentEdge) {
+    if (*sink.cancelFlag)
+      return kCodeCancelled;
+    const OpenEdge& record = state.edges[state.currentEdge];
+    if (record.closed)
+      continue;
+    const int32_t S = record.from, E = record.to;
+    state.currentLine = LineEquation{record.lineA, record.lineB, record.lineC};
+    int32_t P = -1;
+    if (FindThirdPoint(state, n, points, S, E, record.opposite, &P) != 0)
+      continue;
+    if (state.deferCrossingCheck == 1) {
+      state.deferCrossingCheck = 0;
+      if (CheckTriangle(state, points, S, E, P) != 0)
+        return kCodeEdgeListFull;
+      state.deferCrossingCheck = 1;
+    }
+    Emit(sink, points[S], points[E], points[P]);
+    int32_t code;
+    if (state.closeStart == -1 &&
+        (code = AppendEdge(state, S, P, E, state.chosenLineStart, points)) != 0)
+      return code;
+    if (state.closeEnd == -1 &&
+        (code = AppendEdge(state, E, P, S, state.chosenLineEnd, points)) != 0)
+      return code;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int32_t TriangulatePoints(int32_t n, Point3* points, const BreakLine* breaklines,
+                          int32_t breaklineCount, int16_t lineClassCount, const TriangleSink& sink,
+                          int32_t* keptCount, int32_t option) {
+  if (n < 0)
+    n = 0;
+  if (breaklineCount < 0 || !breaklines)
+    breaklineCount = 0;
+  // One state per call; everything it holds is released when it goes.
+  TriangulationState state;
+  state.lineClassCount = lineClassCount;
+  SetOptionFlags(state, option, breaklineCount);
+  state.tolerance = ToleranceFor(LargestCoordinate(n, points));
+  state.toleranceSquared = state.tolerance * state.tolerance;
+
+  int32_t code = PreparePoints(state, &n, points);
+  if (code != 0)
+    return code;
+  *keptCount = n;
+  if (n < 3)
+    return kCodeTooFewPoints;
+  state.minX = points[0].x;
+  state.maxX = points[n - 1].x;
+
+  if ((code = AllocateFront(state, n)) != 0)
+    return code;
+  SizeEdgeGrid(state, n);
+
+  if ((code = BuildBreaklineEdges(state, breaklineCount, breaklines, n, points)) != 0 ||
+      (code = SplitBreaklineEdges(state, n, points)) != 0)
+    return code;
+  SortEdgesByMaxY(state.edges.get(), state.breaklineEdgeCount);
+  ExcludeOutsidePoints(state, n, points);
+  PresetBreaklineAngles(state, points);
+
+  if (state.breaklineEdgeCount == 0 && (code = BuildSeedTriangle(state, n, points, sink)) != 0)
+    return code;
+  return RunFront(state, n, points, sink);
 }

@@ -1,0 +1,74 @@
+// The working state of one triangulation run: tolerances, option switches,
+// the edge cell grid, the open-edge list (the advancing front), angle sums,
+// breakline class boxes and the scratch the third-point search shares.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+// A line A*x + B*y = C, normalised by LineThrough (B is 1, or A 1 and B 0).
+struct LineEquation {
+  double a = 0, b = 0, c = 0;
+};
+
+// One edge of the front. The members the admissibility scan reads for every
+// record (closed flag, cell, corner indices) come first, so that a skipped
+// record costs one cache line.
+struct OpenEdge {
+  uint8_t closed;      // 1 once a later triangle has this edge as a side
+  int8_t cellColumn;   // grid column holding the whole box, or -1
+  int8_t cellRow;      // grid row holding the whole box, or -1
+  int16_t lineClass;   // breakline records only
+  int32_t from;        // -1: deleted while breaklines are split
+  int32_t to;
+  int32_t opposite;    // third corner of the triangle on this edge, or -1
+  double minX, maxX, minY, maxY;
+  double lineA, lineB, lineC;
+};
+
+// Bounding box of all breakline segments of one line class.
+struct ClassBox {
+  double minX, maxX, minY, maxY;
+};
+
+// An angle sum this close to kClosedAngleSum marks a point that no triangle
+// may take any more (units of 1e-7 radian; a full turn is 62831853.07).
+constexpr int32_t kClosedAngleSum = 62831852;
+constexpr int32_t kClosedAngleWindow = 5;
+constexpr int32_t kStraightAngleSum = 31415926;
+
+struct TriangulationState {
+  double tolerance = 0;
+  double toleranceSquared = 0;
+  int16_t lineClassCount = 0;
+  int32_t fullScan = 0;            // option 2: scan every record, no cell filter
+  int32_t deferCrossingCheck = 0;  // option 0: crossings tested once per triangle
+  int16_t cellFilter = 0;          // no breaklines handed in and not option 2
+
+  double minX = 0, maxX = 0, minY = 0, maxY = 0;
+  int16_t gridColumns = 0, gridRows = 0;
+  double cellWidth = 0, cellHeight = 0;
+
+  std::unique_ptr<OpenEdge[]> edges;
+  int32_t edgeCapacity = 0;
+  int32_t lastEdge = -1;
+  int32_t breaklineEdgeCount = 0;
+  int32_t currentEdge = 0;
+
+  std::unique_ptr<int32_t[]> angleSum;
+  std::unique_ptr<ClassBox[]> classBoxes;
+
+  LineEquation currentLine;
+
+  // Scratch of the third-point search for the edge being worked.
+  int32_t regionCheck = 0;
+  double edgeSumX = 0, edgeSumY = 0;
+  double edgeMinX = 0, edgeMaxX = 0, edgeMinY = 0, edgeMaxY = 0;
+  int8_t edgeCellColumn = 0, edgeCellRow = 0;
+  // Scratch of the admissibility test for the candidate it last tested.
+  LineEquation sideLineStart, sideLineEnd;
+  int32_t matchStart = -1, matchEnd = -1;
+  // What the search leaves for the driver about the chosen point.
+  LineEquation chosenLineStart, chosenLineEnd;
+  int32_t closeStart = -1, closeEnd = -1;
+};

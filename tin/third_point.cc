@@ -1,0 +1,168 @@
+// The walk goes outward from E through the x-sorted points, alternating
+// sides; once a candidate is accepted, the bounding square of its
+// circumcircle (radius enlarged by 0.1 per cent) ends each side at the first
+// point beyond it in x and filters candidates in y.
+#include "tin/third_point.h"
+
+#include <cmath>
+
+#include "tin/check_triangle.h"
+#include "tin/clamped_acos.h"
+#include "tin/edge_grid.h"
+#include "tin/open_edges.h"
+#include "tin/regions.h"
+
+int32_t Solve2x2(double a1, double b1, double c1, double a2, double b2, double c2, double* x,
+                 double* y) {
+  const double determinant = a1 * b2 - a2 * b1;
+  if (std::fabs(determinant) < 1e-150)
+    return 0;
+  *x = (b2 * c1 - b1 * c2) / determinant;
+  *y = (a1 * c2 - a2 * c1) / determinant;
+  return 1;
+}
+
+void AddAngle(int32_t* sum, double radians) {
+  const int32_t units = TruncateToInt32(radians * 1e7);
+  // Wraps like the 32-bit addition it stands for; only reachable with
+  // coordinates so large that the cosines are not numbers.
+  *sum = static_cast<int32_t>(static_cast<uint32_t>(*sum) + static_cast<uint32_t>(units));
+}
+
+int32_t FindThirdPoint(TriangulationState& state, int32_t n, const Point3* points, int32_t S,
+                       int32_t E, int32_t D, int32_t* P) {
+  const double A = state.currentLine.a, B = state.currentLine.b, C = state.currentLine.c;
+  const double norm = std::sqrt(A * A + B * B);
+  double sideD = 0;
+  if (D != -1)
+    sideD = A * points[D].x + B * points[D].y - C;
+  double bestCosine = 1e30;
+  int32_t chosen = -1;
+  state.closeStart = -1;
+  state.closeEnd = -1;
+
+  if (state.currentEdge < state.breaklineEdgeCount || IsBreaklineVertex(state, S) ||
+      IsBreaklineVertex(state, E))
+    state.regionCheck = 1;
+  else
+    state.regionCheck = 0;
+
+  const Point3& ps = points[S];
+  const Point3& pe = points[E];
+  state.edgeSumX = ps.x + pe.x;
+  state.edgeSumY = ps.y + pe.y;
+  OrderPair(ps.x, pe.x, &state.edgeMinX, &state.edgeMaxX);
+  OrderPair(ps.y, pe.y, &state.edgeMinY, &state.edgeMaxY);
+  if (state.cellFilter) {
+    state.edgeCellColumn =
+        EdgeCell(CellColumnOf(state, state.edgeMinX), CellColumnOf(state, state.edgeMaxX));
+    state.edgeCellRow = EdgeCell(CellRowOf(state, state.edgeMinY), CellRowOf(state, state.edgeMaxY));
+  }
+
+  const double dx = pe.x - ps.x;
+  const double dy = pe.y - ps.y;
+  const double length = std::sqrt(dx * dx + dy * dy);
+  const double areaFactor = length / norm;
+
+  double xLow = -1e300, xHigh = 1e300, yLow = -1e300, yHigh = 1e300;
+  // Perpendicular bisector of S-E, the first equation of the circumcentre.
+  const double a1 = -B, b1 = A;
+  const double c1 = (ps.x + pe.x) * (-B) / 2 + (ps.y + pe.y) * A / 2;
+
+  double ux = 0, uy = 0, vx = 0, vy = 0, uLength = 0, vLength = 0;
+  const int32_t* angleSum = state.angleSum.get();
+  const double toleranceSquared = state.toleranceSquared;
+
+  const int32_t centre = E;
+  int32_t direction = 1, step = 1, mask = 3;
+  for (;;) {
+    const int32_t k = centre + direction * step;
+    if (mask & 1) {
+      if (k > n - 1 || (k >= 0 && points[k].x > xHigh)) {
+        mask &= ~1;
+        if (mask == 0)
+          break;
+        direction = -1;
+        continue;
+      }
+    }
+    if (mask & 2) {
+      if (k < 0 || (k < n && points[k].x < xLow)) {
+        mask &= ~2;
+        if (mask == 0)
+          break;
+        direction = 1;
+        ++step;
+        continue;
+      }
+    }
+    if (mask == 3) {
+      direction = -direction;
+      if (direction == 1)
+        ++step;
+    } else {
+      ++step;
+    }
+
+    if (IsClosedAngleSum(angleSum[k]))
+      continue;
+    const Point3& pk = points[k];
+    if (pk.y > yHigh || pk.y < yLow)
+      continue;
+    if (k == S || k == E || k == D)
+      continue;
+    const double side = A * pk.x + B * pk.y - C;
+    if (D != -1 && sideD * side >= 0)
+      continue;
+    const double kux = ps.x - pk.x, kuy = ps.y - pk.y;
+    const double kvx = pe.x - pk.x, kvy = pe.y - pk.y;
+    const double kuLength = std::sqrt(kux * kux + kuy * kuy);
+    const double kvLength = std::sqrt(kvx * kvx + kvy * kvy);
+    const double cosine = (kux * kvx + kuy * kvy) / kuLength / kvLength;
+    if (cosine >= bestCosine)
+      continue;
+    if (std::fabs(side) * areaFactor < toleranceSquared)
+      continue;
+    if (CheckTriangle(state, points, S, E, k) == 1)
+      continue;
+
+    state.chosenLineStart = state.sideLineStart;
+    state.chosenLineEnd = state.sideLineEnd;
+    state.closeStart = state.matchStart;
+    state.closeEnd = state.matchEnd;
+    ux = kux;
+    uy = kuy;
+    vx = kvx;
+    vy = kvy;
+    uLength = kuLength;
+    vLength = kvLength;
+    bestCosine = cosine;
+    chosen = k;
+
+    // Perpendicular bisector of S-k; with the first it meets in the centre.
+    const LineEquation& line = state.chosenLineStart;
+    const double c2 = (ps.x + pk.x) * (-line.b) / 2 + (ps.y + pk.y) * line.a / 2;
+    double X, Y;
+    if (Solve2x2(a1, b1, c1, -line.b, line.a, c2, &X, &Y)) {
+      const double ex = X - ps.x, ey = Y - ps.y;
+      const double r = 1.001 * std::sqrt(ex * ex + ey * ey);
+      xLow = X - r;
+      yLow = Y - r;
+      xHigh = X + r;
+      yHigh = Y + r;
+    }
+  }
+
+  *P = chosen;
+  if (chosen == -1)
+    return 1;
+  if (state.closeStart != -1)
+    state.edges[state.closeStart].closed = 1;
+  if (state.closeEnd != -1)
+    state.edges[state.closeEnd].closed = 1;
+  int32_t* sums = state.angleSum.get();
+  AddAngle(&sums[chosen], ClampedAcos(bestCosine));
+  AddAngle(&sums[S], ClampedAcos(-(ux * dx + uy * dy) / uLength / length));
+  AddAngle(&sums[E], ClampedAcos((vx * dx + vy * dy) / vLength / length));
+  return 0;
+}

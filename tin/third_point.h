@@ -1,0 +1,31 @@
+// The third-point search: the point that closes a triangle over one edge of
+// the front, seeing the edge under the largest angle (the Delaunay choice).
+#pragma once
+
+#include <cstdint>
+
+#include "exchange/records.h"
+#include "tin/state.h"
+
+// Solves a1*x + b1*y = c1, a2*x + b2*y = c2 by Cramer's rule. Returns 0 and
+// leaves x, y unset when the determinant is below 1e-150 in magnitude.
+int32_t Solve2x2(double a1, double b1, double c1, double a2, double b2, double c2, double* x,
+                 double* y);
+
+// Adds the angle (radians) to a point's angle sum in whole 1e-7 radian units,
+// truncated, with the x86 conversion's behaviour for values out of range.
+void AddAngle(int32_t* sum, double radians);
+
+// 1 when a point's angle sum marks it as fully surrounded or excluded.
+inline bool IsClosedAngleSum(int32_t sum) {
+  int64_t d = int64_t{kClosedAngleSum} - sum;
+  return (d < 0 ? -d : d) < kClosedAngleWindow;
+}
+
+// Chooses P for the edge S-E on the side away from D (either side when D is
+// -1). Relies on currentLine and currentEdge. On success (0) marks the records
+// the triangle closes, adds its angles to angleSum and leaves chosenLineStart,
+// chosenLineEnd, closeStart and closeEnd; returns 1 with *P = -1 when no
+// admissible point exists.
+int32_t FindThirdPoint(TriangulationState& state, int32_t n, const Point3* points, int32_t S,
+                       int32_t E, int32_t D, int32_t* P);
