@@ -1,0 +1,105 @@
+#include "tin/prepare_points.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+struct Prepared {
+  int32_t result;
+  int32_t count;
+  std::vector<Point3> points;  // the kept ones
+  TriangulationState state;
+};
+
+Prepared Prepare(std::vector<Point3> points, double tolerance) {
+  Prepared p;
+  p.state.tolerance = tolerance;
+  p.count = static_cast<int32_t>(points.size());
+  p.result = PreparePoints(p.state, &p.count, points.data());
+  points.resize(static_cast<size_t>(p.count));
+  p.points = points;
+  return p;
+}
+
+TEST(ComparePoints, OrdersByXThenYThenZDescending) {
+  struct Case {
+    Point3 a, b;
+    int sign;
+  } cases[] = {
+      {{1, 9, 9}, {2, 0, 0}, -1}, {{2, 0, 0}, {1, 9, 9}, 1},  {{1, 1, 9}, {1, 2, 0}, -1},
+      {{1, 2, 0}, {1, 1, 9}, 1},  {{1, 1, 5}, {1, 1, 3}, -1}, {{1, 1, 3}, {1, 1, 5}, 1},
+      {{1, 1, 3}, {1, 1, 3}, 0},  {{1, 1, 3}, {1 + 1e-15, 1, 3}, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.a.x << " " << c.a.y << " " << c.a.z);
+    int32_t r = ComparePoints(c.a, c.b);
+    EXPECT_EQ((r > 0) - (r < 0), c.sign);
+  }
+}
+
+TEST(NearlyEqual, BoundIsInclusive) {
+  TriangulationState state;
+  state.tolerance = 0.5;
+  EXPECT_EQ(NearlyEqual(state, 1.0, 1.5), 1);
+  EXPECT_EQ(NearlyEqual(state, 1.5, 1.0), 1);
+  EXPECT_EQ(NearlyEqual(state, 1.0, 1.5000001), 0);
+  EXPECT_EQ(NearlyEqual(state, -2.0, -2.25), 1);
+}
+
+TEST(PreparePoints, DuplicateRules) {
+  const double t = 1e-4;
+  struct Case {
+    const char* name;
+    std::vector<Point3> in;
+    std::vector<Point3> kept;
+  } cases[] = {
+      {"same plan position keeps the highest z", {{5, 7, 1}, {5, 7, 3}}, {{5, 7, 3}}},
+      {"middle of three at 0.6 t steps is dropped",
+       {{100, 0, 0}, {100 + 0.6 * t, 0, 0}, {100 + 1.2 * t, 0, 0}},
+       {{100, 0, 0}, {100 + 1.2 * t, 0, 0}}},
+      {"inside the x window but far in y is kept, and the scan goes past it",
+       {{10, 0, 0}, {10 + 0.2 * t, 5, 0}, {10 + 0.5 * t, 0.5 * t, 0}},
+       {{10, 0, 0}, {10 + 0.2 * t, 5, 0}}},
+      {"nearness does not chain through a dropped point",
+       {{0, 0, 0}, {0, 0.8 * t, 0}, {0, 1.6 * t, 0}},
+       {{0, 0, 0}, {0, 1.6 * t, 0}}},
+      {"unsorted input comes back sorted and compacted",
+       {{3, 1, 0}, {1, 2, 0}, {1, 1, 0}, {1, 1, 4}, {2, 0, 0}},
+       {{1, 1, 4}, {1, 2, 0}, {2, 0, 0}, {3, 1, 0}}},
+      {"all duplicates of the first", {{1, 1, 1}, {1, 1, 1}, {1, 1, 1}}, {{1, 1, 1}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Prepared p = Prepare(c.in, t);
+    ASSERT_EQ(p.result, 0);
+    ASSERT_EQ(p.points.size(), c.kept.size());
+    for (size_t i = 0; i < c.kept.size(); ++i) {
+      EXPECT_EQ(p.points[i].x, c.kept[i].x) << i;
+      EXPECT_EQ(p.points[i].y, c.kept[i].y) << i;
+      EXPECT_EQ(p.points[i].z, c.kept[i].z) << i;
+    }
+  }
+}
+
+TEST(PreparePoints, YExtentIncludesDroppedPoints) {
+  // The dropped points carry the lowest and the highest y.
+  Prepared p = Prepare({{0, 0, 0}, {0, -0.5, 0}, {5, 3, 0}, {5, 3.5, 0}}, 1.0);
+  ASSERT_EQ(p.result, 0);
+  EXPECT_EQ(p.count, 2);
+  EXPECT_EQ(p.state.minY, -0.5);
+  EXPECT_EQ(p.state.maxY, 3.5);
+}
+
+TEST(PreparePoints, SignedZerosKeepTheirInputOrder) {
+  // -0 and 0 compare equal; the first handed in is the one kept.
+  for (double first : {0.0, -0.0}) {
+    Prepared p = Prepare({{first, 1, 1}, {-first, 1, 1}}, 1e-9);
+    ASSERT_EQ(p.count, 1);
+    EXPECT_EQ(std::signbit(p.points[0].x), std::signbit(first));
+  }
+}
+
+}  // namespace
