@@ -80,25 +80,6 @@ bool Occupied(const VolumeState& state, const Grid& g, int64_t i, int64_t j) {
   return (state.occupancy[static_cast<size_t>(k / 8)] >> (k % 8)) & 1;
 }
 
-int32_t BuildOccupancy(VolumeState& state) {
-  const Grid g = NodeRectangle(state);
-  if (g.columns > kMostGridNodes / g.rows)
-    return kCodeSampleFile;
-  const uint64_t nodes = g.columns * g.rows;
-  const size_t bytes = static_cast<size_t>(nodes / 8 + 1);
-  state.occupancy.reset(new (std::nothrow) uint8_t[bytes]);
-  if (!state.occupancy)
-    return kCodeSampleFile;
-  std::memset(state.occupancy.get(), 0, bytes);
-  for (uint32_t n = 0; n < state.sampleCount; ++n) {
-    const VolumeSample& s = state.samples[n];
-    uint64_t k = static_cast<uint64_t>(int64_t{s.i} - state.minI) +
-                 static_cast<uint64_t>(int64_t{s.j} - state.minJ) * g.columns;
-    state.occupancy[static_cast<size_t>(k / 8)] |= static_cast<uint8_t>(1u << (k % 8));
-  }
-  return 0;
-}
-
 struct Walk {
   double q = 0;  // a quarter cell
   double h = 0;
@@ -126,6 +107,25 @@ int QuadrantFactor(const VolumeState& state, int32_t i, int32_t j) {
   const bool s = Occupied(state, g, x, y - 1), se = Occupied(state, g, x + 1, y - 1);
   const int full = (e && ne && n) + (n && nw && w) + (w && sw && s) + (s && se && e);
   return full == 0 ? 4 : full;
+}
+
+int32_t BuildOccupancy(VolumeState& state) {
+  const Grid g = NodeRectangle(state);
+  if (g.columns > kMostGridNodes / g.rows)
+    return kCodeSampleFile;
+  const uint64_t nodes = g.columns * g.rows;
+  const size_t bytes = static_cast<size_t>(nodes / 8 + 1);
+  state.occupancy.reset(new (std::nothrow) uint8_t[bytes]);
+  if (!state.occupancy)
+    return kCodeSampleFile;
+  std::memset(state.occupancy.get(), 0, bytes);
+  for (uint32_t n = 0; n < state.sampleCount; ++n) {
+    const VolumeSample& s = state.samples[n];
+    uint64_t k = static_cast<uint64_t>(int64_t{s.i} - state.minI) +
+                 static_cast<uint64_t>(int64_t{s.j} - state.minJ) * g.columns;
+    state.occupancy[static_cast<size_t>(k / 8)] |= static_cast<uint8_t>(1u << (k % 8));
+  }
+  return 0;
 }
 
 int32_t IntegrateColumns(VolumeState& state) {

@@ -15,6 +15,11 @@ constexpr uint64_t kMostGridNodes = 4294967290u;
 // the samples cannot be read back or held, or the node rectangle is too large.
 int32_t IntegrateColumns(VolumeState& state);
 
+// Builds state.occupancy over the node bounds from the samples held in
+// state.samples. Returns 0, or kCodeSampleFile when the rectangle has more than
+// kMostGridNodes nodes or the bitmap cannot be allocated.
+int32_t BuildOccupancy(VolumeState& state);
+
 // Number of grid cells around node (i, j) whose four corners all have samples,
 // or 4 when there is none. Needs state.occupancy built over the node bounds.
 int QuadrantFactor(const VolumeState& state, int32_t i, int32_t j);
