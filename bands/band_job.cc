@@ -1,4 +1,84 @@
-// PLACEHOLDER until the band job lands.
+// The band job: triangle records streamed from tinforge.poi through the band
+// split into a drawing built as tinforge.trm and published as tinforge.dxf
+// only when complete, so the host never sees a half-written drawing.
 #include "bands/band_job.h"
 
-int32_t RunBandJob(const ExchangeDir&, const BandParameters&) { return 0; }
+#include <cmath>
+#include <string>
+
+#include "bands/band_split.h"
+#include "dxf/dxf_writer.h"
+#include "exchange/output_file.h"
+#include "exchange/result_code.h"
+#include "exchange/text_reader.h"
+#include "platform/platform.h"
+
+namespace {
+
+// Below this magnitude the difference of any two values is finite, so every
+// level, crossing and distance the split computes is a number.
+const double kLargestValue = std::ldexp(1.0, 1022);
+
+bool Usable(double value) { return std::fabs(value) < kLargestValue; }
+
+// A scale from base up to top (equal ends give one level that splits the
+// drawing in two colours); anything else has no band to put a piece in.
+bool UsableBandScale(const BandParameters& band) {
+  return Usable(band.base) && Usable(band.top) && band.top >= band.base;
+}
+
+constexpr int kRecordValues = 9;
+
+// Reads the next record; false at the end of the file, at text that is not a
+// number, and at values that are not usable coordinates.
+bool ReadTriangle(TextReader& reader, double (&v)[kRecordValues]) {
+  if (ScanDoubles(reader, v, kRecordValues) != Scan::kOk)
+    return false;
+  for (double value : v)
+    if (!Usable(value))
+      return false;
+  return true;
+}
+
+}  // namespace
+
+int32_t RunBandJob(const ExchangeDir& exchange, const BandParameters& band) {
+  if (!UsableBandScale(band))
+    return kCodeParameterFile;
+  const std::string trianglePath = ExchangePath(exchange, kPointFileName);
+  TextReader reader;
+  if (band.triangleCount > 0 && !OpenTextReader(reader, trianglePath))
+    return kCodeInputMissing;
+
+  const std::string workPath = ExchangePath(exchange, kDrawingInProgressName);
+  OutputFile out;
+  if (!CreateOutputFile(out, workPath)) {
+    CloseTextReader(reader);
+    return kCodeOutputFailed;
+  }
+  WriteDxfPrologue(out);
+  // The records end at the count; a file that ends early or turns unreadable
+  // ends them sooner, and nothing after that point is split.
+  double v[kRecordValues];
+  for (int32_t i = 0; i < band.triangleCount && !out.failed; ++i) {
+    if (!ReadTriangle(reader, v))
+      break;
+    SplitTriangleIntoBands(out, band, BandPoint{v[0], v[1], v[2]}, BandPoint{v[3], v[4], v[5]},
+                           BandPoint{v[6], v[7], v[8]});
+  }
+  WriteDxfEpilogue(out);
+  CloseTextReader(reader);
+
+  if (!CloseOutputFile(out)) {
+    RemoveFile(workPath);
+    return kCodeOutputFailed;
+  }
+  const std::string drawingPath = ExchangePath(exchange, kBandDrawingName);
+  RemoveFile(drawingPath);
+  if (!RenameNoReplace(workPath, drawingPath)) {
+    RemoveFile(workPath);
+    return kCodeOutputFailed;
+  }
+  RemoveFile(trianglePath);
+  return 0;
+}
