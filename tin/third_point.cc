@@ -29,6 +29,25 @@ void AddAngle(int32_t* sum, double radians) {
   *sum = static_cast<int32_t>(static_cast<uint32_t>(*sum) + static_cast<uint32_t>(units));
 }
 
+void SetEdgeScratch(TriangulationState& state, const Point3* points, int32_t S, int32_t E) {
+  const Point3& ps = points[S];
+  const Point3& pe = points[E];
+  if (state.currentEdge < state.breaklineEdgeCount || IsBreaklineVertex(state, S) ||
+      IsBreaklineVertex(state, E))
+    state.regionCheck = 1;
+  else
+    state.regionCheck = 0;
+  state.edgeSumX = ps.x + pe.x;
+  state.edgeSumY = ps.y + pe.y;
+  OrderPair(ps.x, pe.x, &state.edgeMinX, &state.edgeMaxX);
+  OrderPair(ps.y, pe.y, &state.edgeMinY, &state.edgeMaxY);
+  if (state.cellFilter) {
+    state.edgeCellColumn =
+        EdgeCell(CellColumnOf(state, state.edgeMinX), CellColumnOf(state, state.edgeMaxX));
+    state.edgeCellRow = EdgeCell(CellRowOf(state, state.edgeMinY), CellRowOf(state, state.edgeMaxY));
+  }
+}
+
 int32_t FindThirdPoint(TriangulationState& state, int32_t n, const Point3* points, int32_t S,
                        int32_t E, int32_t D, int32_t* P) {
   const double A = state.currentLine.a, B = state.currentLine.b, C = state.currentLine.c;
@@ -41,24 +60,9 @@ int32_t FindThirdPoint(TriangulationState& state, int32_t n, const Point3* point
   state.closeStart = -1;
   state.closeEnd = -1;
 
-  if (state.currentEdge < state.breaklineEdgeCount || IsBreaklineVertex(state, S) ||
-      IsBreaklineVertex(state, E))
-    state.regionCheck = 1;
-  else
-    state.regionCheck = 0;
-
+  SetEdgeScratch(state, points, S, E);
   const Point3& ps = points[S];
   const Point3& pe = points[E];
-  state.edgeSumX = ps.x + pe.x;
-  state.edgeSumY = ps.y + pe.y;
-  OrderPair(ps.x, pe.x, &state.edgeMinX, &state.edgeMaxX);
-  OrderPair(ps.y, pe.y, &state.edgeMinY, &state.edgeMaxY);
-  if (state.cellFilter) {
-    state.edgeCellColumn =
-        EdgeCell(CellColumnOf(state, state.edgeMinX), CellColumnOf(state, state.edgeMaxX));
-    state.edgeCellRow = EdgeCell(CellRowOf(state, state.edgeMinY), CellRowOf(state, state.edgeMaxY));
-  }
-
   const double dx = pe.x - ps.x;
   const double dy = pe.y - ps.y;
   const double length = std::sqrt(dx * dx + dy * dy);

@@ -22,6 +22,10 @@ inline bool IsClosedAngleSum(int32_t sum) {
   return (d < 0 ? -d : d) < kClosedAngleWindow;
 }
 
+// Writes the search scratch of the edge S-E that CheckTriangle reads:
+// regionCheck, edgeSumX/Y, the edge box and, under the cell filter, its cell.
+void SetEdgeScratch(TriangulationState& state, const Point3* points, int32_t S, int32_t E);
+
 // Chooses P for the edge S-E on the side away from D (either side when D is
 // -1). Relies on currentLine and currentEdge. On success (0) marks the records
 // the triangle closes, adds its angles to angleSum and leaves chosenLineStart,

@@ -9,6 +9,8 @@
 #include <tuple>
 
 #include "dxf/triangle_sink.h"
+#include "tin/open_edges.h"
+#include "tin/third_point.h"
 #include "tin/triangulate.h"
 
 namespace {
@@ -167,4 +169,27 @@ std::string CheckTriangulationInvariants(const std::vector<Point3>& points,
     return "triangle areas " + std::to_string(area) + " differ from the hull area " +
            std::to_string(hullArea);
   return "";
+}
+
+FrontFixture::FrontFixture(std::vector<Point3> sortedPoints, double tolerance)
+    : points(std::move(sortedPoints)) {
+  state.tolerance = tolerance;
+  state.toleranceSquared = tolerance * tolerance;
+  state.edgeCapacity = 5 * n();
+  state.edges.reset(new OpenEdge[static_cast<size_t>(state.edgeCapacity)]());
+  state.angleSum.reset(new int32_t[points.size()]());
+  state.currentEdge = n();
+}
+
+int32_t FrontFixture::Add(int32_t from, int32_t to, int32_t opposite) {
+  LineEquation line;
+  LineThrough(points[from].x, points[from].y, points[to].x, points[to].y, &line);
+  if (AppendEdge(state, from, to, opposite, line, points.data()) != 0)
+    return -1;
+  return state.lastEdge;
+}
+
+int32_t FrontFixture::Find(int32_t S, int32_t E, int32_t D, int32_t* P) {
+  LineThrough(points[S].x, points[S].y, points[E].x, points[E].y, &state.currentLine);
+  return FindThirdPoint(state, n(), points.data(), S, E, D, P);
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "exchange/records.h"
+#include "tin/state.h"
 
 using Triangle = std::array<Point3, 3>;
 
@@ -36,3 +37,18 @@ double HullArea(const std::vector<Point3>& points);
 // hull, and that the areas add up to the hull's area. Empty when all hold.
 std::string CheckTriangulationInvariants(const std::vector<Point3>& points,
                                          const std::vector<Triangle>& triangles);
+
+// A working state over points (sorted by x) as the driver leaves it before
+// the front starts: tolerance, 5 records per point, zeroed angle sums, no
+// records yet, and currentEdge past the end of the list.
+struct FrontFixture {
+  explicit FrontFixture(std::vector<Point3> sortedPoints, double tolerance = 1e-9);
+  int32_t n() const { return static_cast<int32_t>(points.size()); }
+  // Appends the record from-to (its own line) with opposite; its index.
+  int32_t Add(int32_t from, int32_t to, int32_t opposite);
+  // Searches over the edge S-E with currentLine set to its line.
+  int32_t Find(int32_t S, int32_t E, int32_t D, int32_t* P);
+
+  std::vector<Point3> points;
+  TriangulationState state;
+};
