@@ -67,9 +67,8 @@ int32_t SampleTriangles(VolumeState& state, const std::string& trianglePath,
   return code;
 }
 
-// Replaces the parameter file with V, Sx/T, Sy/T, Sz/T. A result that is not a
-// finite number (a spacing so coarse that a cell's area overflows) is refused
-// as a grid the job cannot handle.
+// Replaces the parameter file with V, Sx/T, Sy/T, Sz/T. With the coordinates
+// bounded every sum stays finite; should one not, no such text is published.
 int32_t WriteResults(const ExchangeDir& exchange, const VolumeState& state) {
   const double results[4] = {state.volume, state.momentX / state.totalHeight,
                              state.momentY / state.totalHeight,
