@@ -4,8 +4,115 @@
 
 #include "exchange/result_code.h"
 #include "tin/tin_testutil.h"
+#include "tin/tolerance.h"
 
 namespace {
+
+bool SamePoint(const Point3& a, const Point3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+
+bool SameTriangles(const std::vector<Triangle>& a, const std::vector<Triangle>& b) {
+  if (a.size() != b.size())
+    return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    for (int j = 0; j < 3; ++j)
+      if (!SamePoint(a[i][j], b[i][j]))
+        return false;
+  return true;
+}
+
+TEST(ToleranceFor, TableBounds) {
+  struct Case {
+    double m, tolerance;
+  } cases[] = {
+      {1e9, 1e-4},    {10000, 1e-4},  {9999.999, 1e-6}, {1000, 1e-6},  {999.9, 1e-7},
+      {100, 1e-7},    {10, 1e-8},     {1, 1e-9},        {0.1, 1e-10},  {0.01, 1e-11},
+      {0.001, 1e-12}, {0.0009, 1e-13}, {-5, 1e-13},     {-1e150, 1e-13},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.m);
+    EXPECT_EQ(ToleranceFor(c.m), c.tolerance);
+  }
+}
+
+TEST(LargestCoordinate, SignedLargestOfXAndYWithoutZ) {
+  std::vector<Point3> points = {{-7, -3, 1e9}, {-2, -8, 0}};
+  EXPECT_EQ(LargestCoordinate(2, points.data()), -2);
+  EXPECT_EQ(LargestCoordinate(0, points.data()), -1e150);
+  points.push_back({1, 12, 0});
+  EXPECT_EQ(LargestCoordinate(3, points.data()), 12);
+}
+
+TEST(SetOptionFlags, Table) {
+  struct Case {
+    int32_t option, breaklines;
+    int32_t fullScan, defer;
+    int16_t cellFilter;
+  } cases[] = {
+      {0, 0, 0, 1, 1}, {1, 0, 0, 0, 1}, {2, 0, 1, 0, 0}, {5, 0, 0, 0, 1},
+      {-3, 0, 0, 0, 1}, {1, 4, 0, 0, 0}, {0, 1, 0, 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.option << " " << c.breaklines);
+    TriangulationState state;
+    SetOptionFlags(state, c.option, c.breaklines);
+    EXPECT_EQ(state.fullScan, c.fullScan);
+    EXPECT_EQ(state.deferCrossingCheck, c.defer);
+    EXPECT_EQ(state.cellFilter, c.cellFilter);
+  }
+}
+
+TEST(TriangulatePoints, ToleranceFollowsTheLargestCoordinate) {
+  // Two points 5e-5 apart in x merge only under the tolerance 1e-4.
+  struct Case {
+    const char* name;
+    double x0, y0, step;
+    int32_t kept;
+  } cases[] = {
+      {"largest coordinate 10000", 10000, -40, 5e-5, 3},
+      {"largest coordinate just below 10000", 9999.5, -40, 5e-5, 4},
+      {"all negative: 1e-13", -5, -9, 1e-12, 4},
+      {"all negative, closer than 1e-13", -5, -9, 5e-14, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<Point3> points = {{c.x0, c.y0, 0}, {c.x0 + c.step, c.y0, 0},
+                                  {c.x0 - 3, c.y0 - 2, 0}, {c.x0 - 1, c.y0 - 4, 0}};
+    TriangulationRun run = Triangulate(points, 1);
+    EXPECT_EQ(run.result, 0);
+    EXPECT_EQ(run.keptCount, c.kept);
+  }
+}
+
+TEST(TriangulatePoints, ThreePointsMakeTheSeedTriangle) {
+  // Sorted: (0,0) (4,3) (10,0); the middle is (4,3), its nearest (0,0).
+  TriangulationRun run = Triangulate({{10, 0, 2}, {0, 0, 1}, {4, 3, 3}}, 1);
+  EXPECT_EQ(run.result, 0);
+  EXPECT_EQ(run.keptCount, 3);
+  ASSERT_EQ(run.triangles.size(), 1u);
+  EXPECT_TRUE(SamePoint(run.triangles[0][0], {4, 3, 3}));
+  EXPECT_TRUE(SamePoint(run.triangles[0][1], {0, 0, 1}));
+  EXPECT_TRUE(SamePoint(run.triangles[0][2], {10, 0, 2}));
+}
+
+TEST(TriangulatePoints, EndingsWithoutTriangles) {
+  struct Case {
+    const char* name;
+    std::vector<Point3> points;
+    int32_t result, kept;
+  } cases[] = {
+      {"all points on one line: no code", {{0, 0, 0}, {1, 1, 0}, {2, 2, 0}, {5, 5, 0}},
+       kNoResultCode, 4},
+      {"two points left after duplicates", {{0, 0, 0}, {1, 1, 0}, {1, 1, 5}}, kCodeTooFewPoints, 2},
+      {"one point", {{3, 3, 3}}, kCodeTooFewPoints, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TriangulationRun run = Triangulate(c.points, 1);
+    EXPECT_EQ(run.result, c.result);
+    EXPECT_EQ(run.keptCount, c.kept);
+    EXPECT_TRUE(run.triangles.empty());
+  }
+}
 
 TEST(TriangulatePoints, RandomSetsMeetTheInvariants) {
   struct Case {
@@ -26,6 +133,57 @@ TEST(TriangulatePoints, RandomSetsMeetTheInvariants) {
     EXPECT_EQ(run.keptCount, static_cast<int32_t>(c.points.size()));
     EXPECT_EQ(CheckTriangulationInvariants(run.points, run.triangles), "");
   }
+}
+
+TEST(TriangulatePoints, UnknownOptionActsAsOption1) {
+  std::vector<Point3> points = ClusteredPoints(2000, 100, 100, 50, 9);
+  TriangulationRun one = Triangulate(points, 1);
+  TriangulationRun five = Triangulate(points, 5);
+  ASSERT_EQ(one.result, 0);
+  EXPECT_EQ(five.result, 0);
+  EXPECT_TRUE(SameTriangles(one.triangles, five.triangles));
+}
+
+TEST(TriangulatePoints, RegularGrid) {
+  // The corners of each cell lie on one circle: options 1 and 2 drop the
+  // corner whose triangle would overlap, option 0 takes it and stops.
+  const std::vector<Point3> grid = GridPoints(12, 9, 100, 200);
+  for (int32_t option : {1, 2}) {
+    SCOPED_TRACE(option);
+    TriangulationRun run = Triangulate(grid, option);
+    ASSERT_EQ(run.result, 0);
+    EXPECT_EQ(run.triangles.size(), 2u * 11 * 8);
+    EXPECT_EQ(CheckTriangulationInvariants(run.points, run.triangles), "");
+  }
+  TriangulationRun run = Triangulate(grid, 0);
+  EXPECT_EQ(run.result, kCodeEdgeListFull);
+  EXPECT_LT(run.triangles.size(), 2u * 11 * 8);
+}
+
+TEST(TriangulatePoints, CancelFlagStopsAtTheNextStep) {
+  std::vector<Point3> points = UniformPoints(1000, 0, 0, 100, 21);
+  TriangulationRun full = Triangulate(points, 1);
+  ASSERT_EQ(full.result, 0);
+  for (int32_t after : {1, 2, 500}) {
+    SCOPED_TRACE(after);
+    TriangulationRun run = Triangulate(points, 1, after);
+    EXPECT_EQ(run.result, kCodeCancelled);
+    ASSERT_EQ(run.triangles.size(), static_cast<size_t>(after));
+    for (int32_t i = 0; i < after; ++i)
+      for (int j = 0; j < 3; ++j)
+        EXPECT_TRUE(SamePoint(run.triangles[i][j], full.triangles[i][j]));
+  }
+}
+
+TEST(TriangulatePoints, OptionsOneAndTwoAgreeOnRandomSets) {
+  // The full scan only sees more records; on points in general position the
+  // Delaunay choice is the same.
+  std::vector<Point3> points = UniformPoints(3000, -20, 30, 40, 31);
+  TriangulationRun one = Triangulate(points, 1);
+  TriangulationRun two = Triangulate(points, 2);
+  ASSERT_EQ(one.result, 0);
+  ASSERT_EQ(two.result, 0);
+  EXPECT_TRUE(SameTriangles(one.triangles, two.triangles));
 }
 
 }  // namespace
