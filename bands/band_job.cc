@@ -1,6 +1,8 @@
 // The band job: triangle records streamed from tinforge.poi through the band
-// split into a drawing built as tinforge.trm and published as tinforge.dxf
-// only when complete, so the host never sees a half-written drawing.
+// split into a drawing built as tinforge.trm. Whatever the outcome, the
+// triangle file is gone when the job ends, and tinforge.dxf is either this
+// job's complete drawing or absent: an earlier drawing is never left behind
+// to be taken for this job's, and the host never sees a half-written one.
 #include "bands/band_job.h"
 
 #include <cmath>
@@ -40,45 +42,52 @@ bool ReadTriangle(TextReader& reader, double (&v)[kRecordValues]) {
   return true;
 }
 
-}  // namespace
-
-int32_t RunBandJob(const ExchangeDir& exchange, const BandParameters& band) {
+// Writes the whole drawing to workPath: prologue, the pieces of every
+// triangle in file order, epilogue. A triangle file that ends before the
+// count or holds a record that is not nine usable numbers refuses the job:
+// no drawing is made of part of the terrain.
+int32_t WriteBandDrawing(const BandParameters& band, const std::string& trianglePath,
+                         const std::string& workPath) {
   if (!UsableBandScale(band))
     return kCodeParameterFile;
-  const std::string trianglePath = ExchangePath(exchange, kPointFileName);
   TextReader reader;
   if (band.triangleCount > 0 && !OpenTextReader(reader, trianglePath))
     return kCodeInputMissing;
-
-  const std::string workPath = ExchangePath(exchange, kDrawingInProgressName);
   OutputFile out;
   if (!CreateOutputFile(out, workPath)) {
     CloseTextReader(reader);
     return kCodeOutputFailed;
   }
   WriteDxfPrologue(out);
-  // The records end at the count; a file that ends early or turns unreadable
-  // ends them sooner, and nothing after that point is split.
+  int32_t code = 0;
   double v[kRecordValues];
   for (int32_t i = 0; i < band.triangleCount && !out.failed; ++i) {
-    if (!ReadTriangle(reader, v))
+    if (!ReadTriangle(reader, v)) {
+      code = kCodeInputMissing;
       break;
+    }
     SplitTriangleIntoBands(out, band, BandPoint{v[0], v[1], v[2]}, BandPoint{v[3], v[4], v[5]},
                            BandPoint{v[6], v[7], v[8]});
   }
   WriteDxfEpilogue(out);
   CloseTextReader(reader);
+  if (!CloseOutputFile(out) && code == 0)
+    code = kCodeOutputFailed;
+  return code;
+}
 
-  if (!CloseOutputFile(out)) {
-    RemoveFile(workPath);
-    return kCodeOutputFailed;
-  }
+}  // namespace
+
+int32_t RunBandJob(const ExchangeDir& exchange, const BandParameters& band) {
+  const std::string trianglePath = ExchangePath(exchange, kPointFileName);
+  const std::string workPath = ExchangePath(exchange, kDrawingInProgressName);
   const std::string drawingPath = ExchangePath(exchange, kBandDrawingName);
+  int32_t code = WriteBandDrawing(band, trianglePath, workPath);
   RemoveFile(drawingPath);
-  if (!RenameNoReplace(workPath, drawingPath)) {
+  if (code == 0 && !RenameNoReplace(workPath, drawingPath))
+    code = kCodeOutputFailed;
+  if (code != 0)
     RemoveFile(workPath);
-    return kCodeOutputFailed;
-  }
   RemoveFile(trianglePath);
-  return 0;
+  return code;
 }

@@ -90,7 +90,7 @@ TEST(BandJob, EndToEndDrawingReplacesTheOldOne) {
   EXPECT_EQ(drawing, ExpectedDrawing(band, triangles));
 }
 
-TEST(BandJob, EndToEndRecordsEndAtTheCountOrAtTheFirstUnusableOne) {
+TEST(BandJob, EndToEndRecordsEndAtTheCount) {
   BandParameters band = BandScale(0, 15);
   const std::string one = RecordText(kNineFaces), two = RecordText(kOneBand);
   struct Case {
@@ -99,16 +99,9 @@ TEST(BandJob, EndToEndRecordsEndAtTheCountOrAtTheFirstUnusableOne) {
     std::string records;
     std::vector<Triangle> drawn;
   } cases[] = {
-      {"more records than the count", 1, one + two, {kNineFaces}},
+      {"more records than the count", 1, one + two + "text after the last record", {kNineFaces}},
+      {"as many as the count", 2, one + two, {kNineFaces, kOneBand}},
       {"negative count", -3, one, {}},
-      {"fewer records than the count", 4, one + two, {kNineFaces, kOneBand}},
-      {"a record cut short", 3, one + two + "1 2 3 4 5", {kNineFaces, kOneBand}},
-      {"text in the second record", 3, one + "0 0 1 x 0 2 0 10 3\n" + two, {kNineFaces}},
-      {"nan in the second record", 3, one + "0 0 1 10 0 nan 0 10 3\n" + two, {kNineFaces}},
-      {"infinity in the first record", 2, "inf 0 1 10 0 2 0 10 3\n" + one, {}},
-      {"coordinates too large to subtract", 2, one + "-1e308 0 1 1e308 0 2 0 10 3\n" + two,
-       {kNineFaces}},
-      {"an empty triangle file", 2, "", {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -122,30 +115,39 @@ TEST(BandJob, EndToEndRecordsEndAtTheCountOrAtTheFirstUnusableOne) {
   }
 }
 
-TEST(BandJob, EndToEndRefusedJobsLeaveTheFilesAsTheyWere) {
-  const std::string records = RecordText(kNineFaces);
+// A job that cannot draw every triangle it was given ends without a drawing:
+// the triangle file is consumed and an earlier drawing does not survive.
+TEST(BandJob, EndToEndRefusedJobsLeaveNoDrawing) {
+  const std::string one = RecordText(kNineFaces), two = RecordText(kOneBand);
   struct Case {
     const char* name;
     std::string parameters;
-    bool withTriangles;
+    std::string records;  // "-" for no triangle file
     const char* code;
   } cases[] = {
-      {"missing triangle file", "1 -97 0 15", false, "-1"},
-      {"top below base", "1 -97 15 0", true, "-4"},
-      {"base not a number", "1 -97 nan 15", true, "-4"},
-      {"infinite top", "1 -97 0 inf", true, "-4"},
-      {"a scale too wide to subtract", "1 -97 -1e308 1e308", true, "-4"},
+      {"missing triangle file", "1 -97 0 15", "-", "-1"},
+      {"an empty triangle file", "2 -97 0 15", "", "-1"},
+      {"fewer records than the count", "3 -97 0 15", one + two, "-1"},
+      {"a record cut short", "3 -97 0 15", one + two + "1 2 3 4 5", "-1"},
+      {"text in the second record", "3 -97 0 15", one + "0 0 1 x 0 2 0 10 3\n" + two, "-1"},
+      {"nan in the second record", "3 -97 0 15", one + "0 0 1 10 0 nan 0 10 3\n" + two, "-1"},
+      {"infinity in the first record", "2 -97 0 15", "inf 0 1 10 0 2 0 10 3\n" + one, "-1"},
+      {"coordinates too large to subtract", "3 -97 0 15",
+       one + "-1e308 0 1 1e308 0 2 0 10 3\n" + two, "-1"},
+      {"top below base", "1 -97 15 0", one, "-4"},
+      {"base not a number", "1 -97 nan 15", one, "-4"},
+      {"infinite top", "1 -97 0 inf", one, "-4"},
+      {"a scale too wide to subtract", "1 -97 -1e308 1e308", one, "-4"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     FileSet inputs = {{"tinforge.pl", c.parameters}, {"tinforge.dxf", "an earlier drawing"}};
-    if (c.withTriangles)
-      inputs["tinforge.poi"] = records;
+    if (c.records != "-")
+      inputs["tinforge.poi"] = c.records;
     WorkerRun run = RunWorker(inputs);
     EXPECT_EQ(run.exitStatus, 1);
-    EXPECT_EQ(run.files["tinforge.ret"], c.code);
-    run.files.erase("tinforge.ret");
-    EXPECT_EQ(run.files, inputs);
+    FileSet expected = {{"tinforge.pl", c.parameters}, {"tinforge.ret", c.code}};
+    EXPECT_EQ(run.files, expected);
   }
 }
 
@@ -198,10 +200,15 @@ TEST(BandJob, DrawingThatCannotBeWrittenIsNotPublished) {
     bool workFileGone;  // tinforge.trm, when the job could create it, is removed
   } cases[] = {
       {"drawing cannot be created",
-       [](const BandExchange& x) { std::filesystem::create_directory(x.Path(kDrawingInProgressName)); },
+       [](const BandExchange& x) {
+         std::filesystem::create_directory(x.Path(kDrawingInProgressName));
+       },
        false},
-      {"disk full",
-       [](const BandExchange& x) { ASSERT_EQ(symlink("/dev/full", x.Path(kDrawingInProgressName).c_str()), 0); },
+      {"disk full, an earlier drawing there",
+       [](const BandExchange& x) {
+         WriteFileBytes(x.Path(kBandDrawingName), "an earlier drawing");
+         ASSERT_EQ(symlink("/dev/full", x.Path(kDrawingInProgressName).c_str()), 0);
+       },
        true},
       {"old drawing cannot be replaced",
        [](const BandExchange& x) {
@@ -214,12 +221,11 @@ TEST(BandJob, DrawingThatCannotBeWrittenIsNotPublished) {
     SCOPED_TRACE(c.name);
     BandExchange x;
     c.arrange(x);
-    bool drawingWasThere = std::filesystem::exists(x.Path(kBandDrawingName));
     BandParameters band = BandScale(0, 15);
     band.triangleCount = 1;
     EXPECT_EQ(RunBandJob(x.exchange, band), kCodeOutputFailed);
-    EXPECT_EQ(ReadFileBytes(x.Path(kPointFileName)), RecordText(kNineFaces));
-    EXPECT_EQ(std::filesystem::exists(x.Path(kBandDrawingName)), drawingWasThere);
+    EXPECT_FALSE(std::filesystem::exists(x.Path(kPointFileName)));
+    EXPECT_FALSE(std::filesystem::is_regular_file(x.Path(kBandDrawingName)));
     if (c.workFileGone) {
       EXPECT_FALSE(std::filesystem::exists(
           std::filesystem::symlink_status(x.Path(kDrawingInProgressName))));

@@ -51,7 +51,8 @@ struct Triangle {
 
 double PlanArea(const Triangle& t) {
   const BandPoint* p = t.p;
-  return std::fabs((p[1].x - p[0].x) * (p[2].y - p[0].y) - (p[2].x - p[0].x) * (p[1].y - p[0].y)) / 2;
+  double twice = (p[1].x - p[0].x) * (p[2].y - p[0].y) - (p[2].x - p[0].x) * (p[1].y - p[0].y);
+  return std::fabs(twice) / 2;
 }
 
 // The worked-example triangles of the band split (corners on levels, a face
@@ -162,7 +163,8 @@ std::vector<std::string> EzdxfReading(const std::string& python, const std::stri
   return lines;
 }
 
-void ExpectSameLines(const std::vector<std::string>& read, const std::vector<std::string>& expected) {
+void ExpectSameLines(const std::vector<std::string>& read,
+                     const std::vector<std::string>& expected) {
   ASSERT_FALSE(read.empty());
   EXPECT_EQ(read[0], expected[0]);
   ASSERT_EQ(read.size(), expected.size()) << read[0];
