@@ -25,13 +25,20 @@ int32_t HeightKey(float z) {
   return bits >= 0 ? bits : ~(bits & INT32_MAX);
 }
 
-bool SampleBefore(const VolumeSample& a, const VolumeSample& b) {
-  if (a.i != b.i)
-    return a.i < b.i;
-  if (a.j != b.j)
-    return a.j < b.j;
-  return HeightKey(a.z) < HeightKey(b.z);
+// Column index, then row index, both as signed: one unsigned key.
+uint64_t NodeKey(const VolumeSample& s) {
+  return static_cast<uint64_t>(static_cast<uint32_t>(s.i) ^ 0x80000000u) << 32 |
+         (static_cast<uint32_t>(s.j) ^ 0x80000000u);
 }
+
+struct SampleBefore {
+  bool operator()(const VolumeSample& a, const VolumeSample& b) const {
+    const uint64_t ka = NodeKey(a), kb = NodeKey(b);
+    if (ka != kb)
+      return ka < kb;
+    return HeightKey(a.z) < HeightKey(b.z);
+  }
+};
 
 // Finishes writing, then reads every sample back into the array, decoding the
 // records in place. The sample file is deleted once it has been read.
@@ -136,7 +143,7 @@ int32_t IntegrateColumns(VolumeState& state) {
     return code;
   VolumeSample* samples = state.samples.get();
   const uint32_t count = state.sampleCount;
-  std::sort(samples, samples + count, SampleBefore);
+  std::sort(samples, samples + count, SampleBefore());
   code = BuildOccupancy(state);
   if (code != 0)
     return code;

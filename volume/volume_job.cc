@@ -36,13 +36,12 @@ int32_t CheckGridSpacing(double h) {
 }
 
 // Reads the triangles in file order and samples each one. A triangle that is
-// missing or not nine finite numbers makes the file unreadable: no triangle
-// is sampled from values that were not read.
+// missing, or not nine finite numbers within 1e30, makes the file unreadable:
+// no triangle is sampled from values that were not read.
 int32_t SampleTriangles(VolumeState& state, const std::string& trianglePath,
                         int32_t triangleCount) {
   if (!CreateOutputFile(state.sampleFile, state.samplePath))
     return kCodeSampleFile;
-  state.failed = false;
   state.stepCounter = 0;
   TextReader reader;
   if (!OpenTextReader(reader, trianglePath))
@@ -60,8 +59,6 @@ int32_t SampleTriangles(VolumeState& state, const std::string& trianglePath,
     if (code != 0)
       break;
     code = SampleTriangle(state, v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8]);
-    if (code != 0)
-      state.failed = true;
   }
   CloseTextReader(reader);
   return code;

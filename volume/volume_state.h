@@ -26,7 +26,6 @@ struct VolumeState {
   // Grid steps of the whole job, for the cancel poll. Wider than the grid
   // indices so that a very long job cannot wrap it.
   int64_t stepCounter = 0;
-  bool failed = false;
   std::unique_ptr<VolumeSample[]> samples;
   std::unique_ptr<uint8_t[]> occupancy;
   // Volume and moments: V, Sx, Sy, Sz and T, the total interval height.
