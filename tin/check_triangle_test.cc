@@ -10,10 +10,10 @@
 namespace {
 
 // The edge S-E runs from (0,0) to (4,0); the candidate c is (2,3).
-enum : int32_t { S, E, C, kFarBelow, kNearBelow, kLeftHigh, kRightLow, kOnSide, kOutLeft };
+enum : int32_t { S, E, C, kFarBelow, kNearBelow, kLeftHigh, kRightLow, kOnSide, kOutLeft, kRightHigh };
 const std::vector<Point3> kPoints = {
     {0, 0, 0},  {4, 0, 0},   {2, 3, 0},  {0, -2, 0}, {4, -1, 0},
-    {0, 2, 0},  {2, 1, 0},   {1, 1.5, 0}, {-1, 3, 0},
+    {0, 2, 0},  {2, 1, 0},   {1, 1.5, 0}, {-1, 3, 0}, {4, 2, 0},
 };
 
 struct Outcome {
@@ -48,6 +48,8 @@ TEST(CheckTriangle, SkipsAndRejections) {
       {"a record crossing side S-c rejects and clears the matches",
        [](FrontFixture& f) { f.Add(C, S, kOutLeft), f.Add(kLeftHigh, kRightLow, kOutLeft); },
        {1, -1, -1}},
+      {"a record crossing side E-c rejects",
+       [](FrontFixture& f) { f.Add(kRightHigh, kRightLow, kOutLeft); }, {1, -1, -1}},
       {"a record ending on side S-c does not reject",
        [](FrontFixture& f) { f.Add(kOnSide, kOutLeft, kLeftHigh); }, {0, -1, -1}},
       {"option 0 defers the crossing test",
