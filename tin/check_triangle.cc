@@ -1,6 +1,11 @@
 // The scan over the open-edge list, cheapest skips first: records already
 // worked, the breakline band below the triangle, closed records, other grid
 // strips, then box overlap before any line is evaluated.
+//
+// During one search the closed flags, the cell of the edge and the first
+// record to scan do not change, so the front records that survive the closed
+// and cell skips are gathered once, at the search's first candidate, and
+// every further candidate of that search scans only them.
 #include "tin/check_triangle.h"
 
 #include "tin/open_edges.h"
@@ -24,6 +29,103 @@ inline bool CrossesSide(const LineEquation& line, const OpenEdge& r, const Point
          0;
 }
 
+// What one candidate triangle S, E, c is tested with.
+struct Candidate {
+  int32_t S, E, c;
+  const Point3 *ps, *pe, *pc;
+  double minX, maxX, minY, maxY;
+  int32_t keyLow, keyHigh;
+  int64_t keySum;
+  bool defer;
+};
+
+// The skips of the closed flag and the grid strips.
+struct StripFilter {
+  bool skipClosed, columnSwitch, rowSwitch;
+  int8_t column, row;
+  bool Skips(const OpenEdge& r) const {
+    if (skipClosed && r.closed)
+      return true;
+    if (columnSwitch && r.cellColumn >= 0 && r.cellColumn != column)
+      return true;
+    return rowSwitch && r.cellRow >= 0 && r.cellRow != row;
+  }
+};
+
+StripFilter FilterOf(const TriangulationState& state) {
+  StripFilter f;
+  f.skipClosed = state.lineClassCount == 0;
+  f.columnSwitch = state.cellFilter && state.edgeCellColumn >= 0;
+  f.rowSwitch = state.cellFilter && state.edgeCellRow >= 0;
+  f.column = state.edgeCellColumn;
+  f.row = state.edgeCellRow;
+  return f;
+}
+
+int32_t FirstRecord(const TriangulationState& state) {
+  if (state.currentEdge < state.breaklineEdgeCount || state.fullScan)
+    return 0;
+  return state.currentEdge + 1;
+}
+
+// The tests that follow the strip skips, for record i. Returns true when the
+// record rejects the candidate.
+inline bool Rejects(TriangulationState& state, const Point3* points, const Candidate& k,
+                    int32_t i) {
+  const OpenEdge& r = state.edges[i];
+  const int32_t from = r.from, to = r.to;
+  if (r.opposite != -1) {
+    const int32_t o = r.opposite;
+    int32_t low = from < to ? from : to;
+    int32_t high = from < to ? to : from;
+    if (o < low)
+      low = o;
+    if (o > high)
+      high = o;
+    if (low == k.keyLow && high == k.keyHigh && int64_t{from} + to + o == k.keySum)
+      return true;  // the triangle exists already
+  }
+  if ((from == k.S && to == k.E) || (from == k.E && to == k.S))
+    return false;
+  if (from == k.c || to == k.c) {
+    if (from == k.S || to == k.S)
+      state.matchStart = i;
+    if (from == k.E || to == k.E)
+      state.matchEnd = i;
+    return false;
+  }
+  if (!(r.minX < k.maxX && r.minY < k.maxY && r.maxX > k.minX && r.maxY > k.minY))
+    return false;
+  if (k.defer)
+    return false;
+  const Point3& pf = points[from];
+  const Point3& pt = points[to];
+  if (from != k.S && to != k.S && CrossesSide(state.sideLineStart, r, pf, pt, *k.ps, *k.pc)) {
+    state.matchStart = -1;
+    state.matchEnd = -1;
+    return true;
+  }
+  if (from != k.E && to != k.E && CrossesSide(state.sideLineEnd, r, pf, pt, *k.pe, *k.pc)) {
+    state.matchStart = -1;
+    state.matchEnd = -1;
+    return true;
+  }
+  return false;
+}
+
+void GatherFrontRecords(TriangulationState& state) {
+  const StripFilter filter = FilterOf(state);
+  int32_t first = FirstRecord(state);
+  if (first < state.breaklineEdgeCount)
+    first = state.breaklineEdgeCount;
+  int32_t count = 0;
+  for (int32_t i = first; i <= state.lastEdge; ++i)
+    if (!filter.Skips(state.edges[i]))
+      state.scanList[count++] = i;
+  state.scanListCount = count;
+  state.scanListState = kScanListReady;
+}
+
 }  // namespace
 
 int32_t CheckTriangle(TriangulationState& state, const Point3* points, int32_t S, int32_t E,
@@ -35,89 +137,64 @@ int32_t CheckTriangle(TriangulationState& state, const Point3* points, int32_t S
     if (IsExcludedPosition(state, cx, cy, points))
       return 1;
   }
-  const double boxMinX = pc.x < state.edgeMinX ? pc.x : state.edgeMinX;
-  const double boxMaxX = pc.x > state.edgeMaxX ? pc.x : state.edgeMaxX;
-  const double boxMinY = pc.y < state.edgeMinY ? pc.y : state.edgeMinY;
-  const double boxMaxY = pc.y > state.edgeMaxY ? pc.y : state.edgeMaxY;
+  Candidate k;
+  k.S = S;
+  k.E = E;
+  k.c = c;
+  k.ps = &points[S];
+  k.pe = &points[E];
+  k.pc = &pc;
+  k.minX = pc.x < state.edgeMinX ? pc.x : state.edgeMinX;
+  k.maxX = pc.x > state.edgeMaxX ? pc.x : state.edgeMaxX;
+  k.minY = pc.y < state.edgeMinY ? pc.y : state.edgeMinY;
+  k.maxY = pc.y > state.edgeMaxY ? pc.y : state.edgeMaxY;
+  k.keyLow = S < E ? S : E;
+  k.keyHigh = S < E ? E : S;
+  if (c < k.keyLow)
+    k.keyLow = c;
+  if (c > k.keyHigh)
+    k.keyHigh = c;
+  k.keySum = int64_t{S} + E + c;
+  k.defer = state.deferCrossingCheck != 0;
 
-  int32_t keyLow = S < E ? S : E;
-  int32_t keyHigh = S < E ? E : S;
-  if (c < keyLow)
-    keyLow = c;
-  if (c > keyHigh)
-    keyHigh = c;
-  const int64_t keySum = int64_t{S} + E + c;
-
-  const Point3& ps = points[S];
-  const Point3& pe = points[E];
-  if (LineThrough(pc.x, pc.y, ps.x, ps.y, &state.sideLineStart) != 0)
+  if (LineThrough(pc.x, pc.y, k.ps->x, k.ps->y, &state.sideLineStart) != 0)
     return 1;
-  if (LineThrough(pc.x, pc.y, pe.x, pe.y, &state.sideLineEnd) != 0)
+  if (LineThrough(pc.x, pc.y, k.pe->x, k.pe->y, &state.sideLineEnd) != 0)
     return 1;
   state.matchStart = -1;
   state.matchEnd = -1;
 
+  const StripFilter filter = FilterOf(state);
   const int32_t breaklineCount = state.breaklineEdgeCount;
-  int32_t first = state.currentEdge + 1;
-  if (state.currentEdge < breaklineCount || state.fullScan)
-    first = 0;
-  const bool columnSwitch = state.cellFilter && state.edgeCellColumn >= 0;
-  const bool rowSwitch = state.cellFilter && state.edgeCellRow >= 0;
-  const bool skipClosed = state.lineClassCount == 0;
-  const int8_t edgeColumn = state.edgeCellColumn;
-  const int8_t edgeRow = state.edgeCellRow;
-  const bool defer = state.deferCrossingCheck != 0;
-  const LineEquation& start = state.sideLineStart;
-  const LineEquation& end = state.sideLineEnd;
-  const OpenEdge* edges = state.edges.get();
   const int32_t last = state.lastEdge;
-
-  for (int32_t i = first; i <= last; ++i) {
-    const OpenEdge& r = edges[i];
-    if (i < breaklineCount && r.maxY < boxMinY) {
-      // Every later breakline record lies lower still.
-      i = breaklineCount - 1;
+  int32_t i = FirstRecord(state);
+  for (; i < breaklineCount && i <= last; ++i) {
+    const OpenEdge& r = state.edges[i];
+    // Every later breakline record lies lower still.
+    if (r.maxY < k.minY)
+      break;
+    if (filter.Skips(r))
       continue;
-    }
-    if (skipClosed && r.closed)
-      continue;
-    if (columnSwitch && r.cellColumn >= 0 && r.cellColumn != edgeColumn)
-      continue;
-    if (rowSwitch && r.cellRow >= 0 && r.cellRow != edgeRow)
-      continue;
-    const int32_t from = r.from, to = r.to;
-    if (r.opposite != -1) {
-      const int32_t o = r.opposite;
-      int32_t low = from < to ? from : to;
-      int32_t high = from < to ? to : from;
-      if (o < low)
-        low = o;
-      if (o > high)
-        high = o;
-      if (low == keyLow && high == keyHigh && int64_t{from} + to + o == keySum)
-        return 1;
-    }
-    if ((from == S && to == E) || (from == E && to == S))
-      continue;
-    if (from == c || to == c) {
-      if (from == S || to == S)
-        state.matchStart = i;
-      if (from == E || to == E)
-        state.matchEnd = i;
-      continue;
-    }
-    if (!(r.minX < boxMaxX && r.minY < boxMaxY && r.maxX > boxMinX && r.maxY > boxMinY))
-      continue;
-    if (defer)
-      continue;
-    const Point3& pf = points[from];
-    const Point3& pt = points[to];
-    if ((from != S && to != S && CrossesSide(start, r, pf, pt, ps, pc)) ||
-        (from != E && to != E && CrossesSide(end, r, pf, pt, pe, pc))) {
-      state.matchStart = -1;
-      state.matchEnd = -1;
+    if (Rejects(state, points, k, i))
       return 1;
-    }
+  }
+  if (i < breaklineCount)
+    i = breaklineCount;
+
+  if (state.scanListState == kScanListWanted)
+    GatherFrontRecords(state);
+  if (state.scanListState == kScanListReady) {
+    const int32_t* list = state.scanList.get();
+    for (int32_t j = 0, count = state.scanListCount; j < count; ++j)
+      if (Rejects(state, points, k, list[j]))
+        return 1;
+    return 0;
+  }
+  for (; i <= last; ++i) {
+    if (filter.Skips(state.edges[i]))
+      continue;
+    if (Rejects(state, points, k, i))
+      return 1;
   }
   return 0;
 }

@@ -20,9 +20,15 @@ struct Outcome {
   int32_t result, matchStart, matchEnd;
 };
 
-Outcome Check(const std::function<void(FrontFixture&)>& setUp) {
+// gathered: the search's front records are gathered at this first candidate
+// (as within a search) instead of scanned in place.
+Outcome Check(const std::function<void(FrontFixture&)>& setUp, bool gathered) {
   FrontFixture f(kPoints);
   setUp(f);
+  if (gathered) {
+    f.state.scanList.reset(new int32_t[static_cast<size_t>(f.state.edgeCapacity)]);
+    f.state.scanListState = kScanListWanted;
+  }
   SetEdgeScratch(f.state, f.points.data(), S, E);
   // Unless a case names the current record, the edge being worked comes
   // before every record in the list, so all of them are scanned.
@@ -94,11 +100,13 @@ TEST(CheckTriangle, SkipsAndRejections) {
        {1, -1, -1}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    Outcome o = Check(c.setUp);
-    EXPECT_EQ(o.result, c.expected.result);
-    EXPECT_EQ(o.matchStart, c.expected.matchStart);
-    EXPECT_EQ(o.matchEnd, c.expected.matchEnd);
+    for (bool gathered : {false, true}) {
+      SCOPED_TRACE(testing::Message() << c.name << (gathered ? ", gathered" : ""));
+      Outcome o = Check(c.setUp, gathered);
+      EXPECT_EQ(o.result, c.expected.result);
+      EXPECT_EQ(o.matchStart, c.expected.matchStart);
+      EXPECT_EQ(o.matchEnd, c.expected.matchEnd);
+    }
   }
 }
 

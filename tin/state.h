@@ -37,6 +37,10 @@ constexpr int32_t kClosedAngleSum = 62831852;
 constexpr int32_t kClosedAngleWindow = 5;
 constexpr int32_t kStraightAngleSum = 31415926;
 
+// The front records that one search scans for its candidates (see
+// CheckTriangle): not in use, to be gathered at the first candidate, ready.
+enum ScanListState : int32_t { kScanListOff, kScanListWanted, kScanListReady };
+
 struct TriangulationState {
   double tolerance = 0;
   double toleranceSquared = 0;
@@ -68,6 +72,10 @@ struct TriangulationState {
   // Scratch of the admissibility test for the candidate it last tested.
   LineEquation sideLineStart, sideLineEnd;
   int32_t matchStart = -1, matchEnd = -1;
+  // Front records gathered for the search under way; edgeCapacity entries.
+  std::unique_ptr<int32_t[]> scanList;
+  int32_t scanListCount = 0;
+  ScanListState scanListState = kScanListOff;
   // What the search leaves for the driver about the chosen point.
   LineEquation chosenLineStart, chosenLineEnd;
   int32_t closeStart = -1, closeEnd = -1;

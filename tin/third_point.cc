@@ -61,6 +61,8 @@ int32_t FindThirdPoint(TriangulationState& state, int32_t n, const Point3* point
   state.closeEnd = -1;
 
   SetEdgeScratch(state, points, S, E);
+  if (state.scanList)
+    state.scanListState = kScanListWanted;
   const Point3& ps = points[S];
   const Point3& pe = points[E];
   const double dx = pe.x - ps.x;
@@ -157,6 +159,8 @@ int32_t FindThirdPoint(TriangulationState& state, int32_t n, const Point3* point
     }
   }
 
+  // The closed flags change below: the gathered records are stale from here.
+  state.scanListState = kScanListOff;
   *P = chosen;
   if (chosen == -1)
     return 1;

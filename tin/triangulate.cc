@@ -32,7 +32,8 @@ int32_t AllocateFront(TriangulationState& state, int32_t keptCount) {
   state.lastEdge = -1;
   // Value-initialised: every closed flag starts cleared.
   state.edges.reset(new (std::nothrow) OpenEdge[static_cast<size_t>(capacity)]());
-  if (!state.edges)
+  state.scanList.reset(new (std::nothrow) int32_t[static_cast<size_t>(capacity)]);
+  if (!state.edges || !state.scanList)
     return kCodeEdgeList;
   state.angleSum.reset(new (std::nothrow) int32_t[static_cast<size_t>(keptCount)]());
   if (!state.angleSum)
