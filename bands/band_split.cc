@@ -41,28 +41,30 @@ double RecordLevel(const BandParameters& band, const LevelCrossing& r, double in
 void WriteEndPiece(OutputFile& out, const BandParameters& band, const LevelCrossing& r,
                    double interval, bool below, const BandPoint& p1, const BandPoint& p2,
                    const BandPoint& p3) {
-  const BandPoint* isolated;
-  const BandPoint* quadThird;
-  const BandPoint* quadFourth;
-  const BandPoint* compared;
-  if (r.firstEdge == 1 && r.secondEdge == 2) {
-    isolated = &p2, quadThird = &p3, quadFourth = &p1, compared = &p1;
-  } else if (r.firstEdge == 2 && r.secondEdge == 3) {
-    isolated = &p3, quadThird = &p1, quadFourth = &p2, compared = below ? &p1 : &p2;
-  } else if (r.firstEdge == 1 && r.secondEdge == 3) {
-    isolated = &p1, quadThird = &p3, quadFourth = &p2, compared = &p2;
-  } else {
+  struct {
+    const BandPoint* isolated;
+    const BandPoint* quadThird;  // the quadrilateral is A, B, quadThird, quadFourth
+    const BandPoint* quadFourth;
+    const BandPoint* compared;
+  } c;
+  if (r.firstEdge == 1 && r.secondEdge == 2)
+    c = {&p2, &p3, &p1, &p1};
+  else if (r.firstEdge == 2 && r.secondEdge == 3)
+    c = {&p3, &p1, &p2, below ? &p1 : &p2};
+  else if (r.firstEdge == 1 && r.secondEdge == 3)
+    c = {&p1, &p3, &p2, &p2};
+  else
     return;
-  }
   double lv = RecordLevel(band, r, interval);
   int32_t colour = Colour(band, below ? kLastEntry - r.levelIndex : kLastEntry - 1 - r.levelIndex);
-  double z = isolated->z;
+  double z = c.isolated->z;
   if (below ? z < lv : z > lv)
-    WriteBandFace(out, r.firstPoint, r.secondPoint, *isolated, *isolated, kShowFirstEdge, colour);
-  else if (below ? z > lv : z < lv)
-    WriteBandFace(out, r.firstPoint, r.secondPoint, *quadThird, *quadFourth, kShowFirstEdge,
+    WriteBandFace(out, r.firstPoint, r.secondPoint, *c.isolated, *c.isolated, kShowFirstEdge,
                   colour);
-  else if (z == lv && (below ? compared->z < z : z < compared->z))
+  else if (below ? z > lv : z < lv)
+    WriteBandFace(out, r.firstPoint, r.secondPoint, *c.quadThird, *c.quadFourth, kShowFirstEdge,
+                  colour);
+  else if (z == lv && (below ? c.compared->z < z : z < c.compared->z))
     WriteWhole(out, p1, p2, p3, colour);
 }
 
