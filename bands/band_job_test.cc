@@ -163,25 +163,38 @@ TEST(BandJob, EndToEndEqualBaseAndTopSplitInTwoColours) {
   EXPECT_EQ(faces[1].colour, band.colours[0]);
 }
 
-// Many triangles in survey-sized coordinates: the values read, every cut and
-// every number written must agree bit for bit between the builds.
+// Many triangles in survey-sized coordinates, every second one with corners
+// exactly on levels (as the running sum and as the product give them): the
+// values read, every cut and every number written must agree bit for bit
+// between the builds.
 TEST(BandJob, EndToEndRandomSurveyTriangles) {
   std::mt19937_64 random(4242);
   std::uniform_real_distribution<double> x(512000, 514000), y(5402000, 5404000);
   std::uniform_real_distribution<double> z(231.7, 318.4);
+  std::uniform_int_distribution<int> level(0, kBandCount - 1);
   BandParameters band = CustomColours(240.25, 309.8);
-  std::vector<Triangle> triangles(3000);
-  std::string records;
-  for (Triangle& t : triangles) {
-    for (BandPoint& c : t.p)
-      c = BandPoint{x(random), y(random), z(random)};
-    records += RecordText(t);
+  const double interval = (band.top - band.base) * (1.0 / 15);
+  double onLevel[2][kBandCount];
+  double running = interval + band.base;
+  for (int k = 0; k < kBandCount; ++k, running += interval) {
+    onLevel[0][k] = running;
+    onLevel[1][k] = (k + 1) * interval + band.base;
   }
-  WorkerRun run = RunWorker({{"tinforge.pl", ParameterText(3000, band)},
+  std::vector<Triangle> triangles(4000);
+  std::string records;
+  for (size_t i = 0; i < triangles.size(); ++i) {
+    for (BandPoint& c : triangles[i].p) {
+      c = BandPoint{x(random), y(random), z(random)};
+      if (i % 2 == 1 && random() % 3 != 0)
+        c.z = onLevel[(i / 2) % 2][level(random)];
+    }
+    records += RecordText(triangles[i]);
+  }
+  WorkerRun run = RunWorker({{"tinforge.pl", ParameterText(4000, band)},
                              {"tinforge.poi", records}});
   EXPECT_EQ(run.files["tinforge.ret"], "-10");
   const std::string& drawing = run.files["tinforge.dxf"];
-  EXPECT_GT(CountFaces(drawing), 3000 * 3);
+  EXPECT_GT(CountFaces(drawing), 4000 * 3);
   EXPECT_EQ(drawing, ExpectedDrawing(band, triangles));
 }
 

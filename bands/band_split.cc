@@ -32,6 +32,12 @@ double RecordLevel(const BandParameters& band, const LevelCrossing& r, double in
   return static_cast<double>(r.levelIndex + 1) * interval + band.base;
 }
 
+// The running level of a record; every record in use is complete, so its
+// level index is one of the levels the loop passed.
+double RunningLevelOf(const LevelCrossing& r, const double (&runningLevel)[kBandCount]) {
+  return runningLevel[r.levelIndex < 0 ? 0 : r.levelIndex];
+}
+
 // The piece below the lowest level crossed (below = true) or above the
 // highest (below = false). When the corner the level isolates lies on the
 // piece's side, the piece is the triangle at that corner, otherwise the
@@ -39,8 +45,8 @@ double RecordLevel(const BandParameters& band, const LevelCrossing& r, double in
 // level and the corner compared with it lies on the piece's side, the whole
 // triangle is the piece; otherwise there is no piece.
 void WriteEndPiece(OutputFile& out, const BandParameters& band, const LevelCrossing& r,
-                   double interval, bool below, const BandPoint& p1, const BandPoint& p2,
-                   const BandPoint& p3) {
+                   double interval, double runningLevel, bool below, const BandPoint& p1,
+                   const BandPoint& p2, const BandPoint& p3) {
   struct {
     const BandPoint* isolated;
     const BandPoint* quadThird;  // the quadrilateral is A, B, quadThird, quadFourth
@@ -58,6 +64,13 @@ void WriteEndPiece(OutputFile& out, const BandParameters& band, const LevelCross
   double lv = RecordLevel(band, r, interval);
   int32_t colour = Colour(band, below ? kLastEntry - r.levelIndex : kLastEntry - 1 - r.levelIndex);
   double z = c.isolated->z;
+  // The product can differ in its last bits from the running level at which
+  // the crossings were found. A corner on the running level, or between the
+  // two values, would then be judged on the wrong side of its own crossings,
+  // and the piece written would be the other side of the triangle, on top of
+  // the pieces already there; such a corner is judged by the running level.
+  if (z != lv && (z == runningLevel || (z < runningLevel) != (z < lv)))
+    lv = runningLevel;
   if (below ? z < lv : z > lv)
     WriteBandFace(out, r.firstPoint, r.secondPoint, *c.isolated, *c.isolated, kShowFirstEdge,
                   colour);
@@ -149,6 +162,7 @@ void SplitTriangleIntoBands(OutputFile& out, const BandParameters& band, BandPoi
   }
 
   LevelCrossing list[kBandCount];
+  double runningLevel[kBandCount];  // the level value at which each record was found
   for (LevelCrossing& r : list) {
     r.firstEdge = 0;
     r.secondEdge = 0;
@@ -162,6 +176,7 @@ void SplitTriangleIntoBands(OutputFile& out, const BandParameters& band, BandPoi
       WriteWhole(out, p1, p2, p3, Colour(band, kLastEntry - k));
       return;
     }
+    runningLevel[k] = level;
     BandPoint crossing;
     bool onEdge1 = CrossLevel(p1, p2, level, crossing);
     if (onEdge1) {
@@ -196,8 +211,10 @@ void SplitTriangleIntoBands(OutputFile& out, const BandParameters& band, BandPoi
   if (last < 0)
     return;
 
-  WriteEndPiece(out, band, list[0], interval, true, p1, p2, p3);
+  WriteEndPiece(out, band, list[0], interval, RunningLevelOf(list[0], runningLevel), true, p1, p2,
+                p3);
   for (int i = 0; i < last; ++i)
     WriteMiddlePiece(out, band, list[i], list[i + 1], p1, p2, p3);
-  WriteEndPiece(out, band, list[last], interval, false, p1, p2, p3);
+  WriteEndPiece(out, band, list[last], interval, RunningLevelOf(list[last], runningLevel), false,
+                p1, p2, p3);
 }

@@ -221,11 +221,17 @@ void CheckPieces(const BandParameters& band, const BandPoint (&p)[3], const std:
       low = std::min(low, c.z);
       high = std::max(high, c.z);
     }
+    // The drawing holds six decimals: a face within that of a level (a sliver
+    // between a corner and a level a few ulps away) may be either band's.
     double middle = (low + high) / 2;
-    int bandIndex = 0;
-    while (bandIndex < kBandCount - 1 && levels.value[bandIndex] < middle - 1e-6)
-      ++bandIndex;
-    EXPECT_EQ(face.colour, band.colours[kBandCount - 1 - bandIndex]) << "middle " << middle;
+    int below = 0, above = 0;
+    while (below < kBandCount - 1 && levels.value[below] < middle - 1e-6)
+      ++below;
+    while (above < kBandCount - 1 && levels.value[above] < middle + 1e-6)
+      ++above;
+    EXPECT_TRUE(face.colour == band.colours[kBandCount - 1 - below] ||
+                face.colour == band.colours[kBandCount - 1 - above])
+        << "colour " << face.colour << ", middle " << middle;
     for (int e = 0; e < 4; ++e) {
       if (face.edgeFlags & (1 << e))
         continue;
@@ -294,6 +300,27 @@ TEST(SplitTriangleIntoBands, RandomTrianglesArePartitionedIntoBands) {
   CheckAllPieces(band, triangles, true);
 }
 
+// With base 240.25 and top 309.8 the running sum reaches 305.16333333333318
+// at level 13, the product 305.16333333333336. A highest corner exactly on the
+// running level ends the triangle there: judged against the product instead,
+// it would seem below the level and the piece above it would be the rest of
+// the triangle, drawn once more in the top colour over its own pieces.
+TEST(SplitTriangleIntoBands, CornerOnTheRunningLevelIsNotDrawnTwice) {
+  BandParameters band = BandScale(240.25, 309.8);
+  const Levels levels = LevelsOf(band);
+  ASSERT_EQ(levels.value[13], 305.16333333333318);
+  ASSERT_NE(levels.value[13], 14 * ((band.top - band.base) * (1.0 / 15)) + band.base);
+  const BandPoint p[3] = {{67, 146, 281.98}, {4, 36, levels.value[4]}, {179, 12, levels.value[13]}};
+  std::vector<BandFaceValues> faces = ReadBandFaces(SplitText(band, p[0], p[1], p[2]));
+  ASSERT_EQ(faces.size(), 10u);
+  double area = 0;
+  for (const BandFaceValues& f : faces) {
+    area += PlanArea(f.c, 4);
+    EXPECT_NE(f.colour, band.colours[0]);
+  }
+  EXPECT_NEAR(area, PlanArea(p, 3), 1e-3);
+}
+
 // Corners on the levels: crossings at corners, edges lying on a level, and
 // levels that pass through the middle corner.
 TEST(SplitTriangleIntoBands, CornersOnLevelsArePartitionedIntoBands) {
@@ -310,6 +337,32 @@ TEST(SplitTriangleIntoBands, CornersOnLevelsArePartitionedIntoBands) {
       triangles.push_back(t);
   }
   CheckAllPieces(BandScale(0, 15), triangles, false);
+}
+
+// The same where the running level sum and the level recomputed as a product
+// differ in their last bits, with corners on either or between the two.
+TEST(SplitTriangleIntoBands, CornersOnInexactLevelsArePartitionedIntoBands) {
+  std::mt19937_64 random(4243);
+  BandParameters band = BandScale(240.25, 309.8);
+  const Levels running = LevelsOf(band);
+  const double interval = (band.top - band.base) * (1.0 / 15);
+  std::uniform_int_distribution<int> plan(0, 200);
+  std::uniform_int_distribution<int> level(-1, kBandCount);
+  std::vector<std::array<BandPoint, 3>> triangles;
+  while (triangles.size() < 3000) {
+    std::array<BandPoint, 3> t;
+    for (BandPoint& c : t) {
+      int k = level(random);
+      double product = (k + 1) * interval + band.base;
+      double z = k < 0 ? band.base - 1 : k == kBandCount ? band.top + 1 : product;
+      if (k >= 0 && k < kBandCount && random() % 3 != 0)  // the running value, or between
+        z = random() % 2 ? running.value[k] : (running.value[k] + product) / 2;
+      c = BandPoint{static_cast<double>(plan(random)), static_cast<double>(plan(random)), z};
+    }
+    if (PlanArea(t.data(), 3) != 0)
+      triangles.push_back(t);
+  }
+  CheckAllPieces(band, triangles, false);
 }
 
 }  // namespace
