@@ -58,13 +58,15 @@ std::vector<Point3> Hull(std::vector<Point3> p) {
 
 }  // namespace
 
-TriangulationRun Triangulate(std::vector<Point3> points, int32_t option, int32_t cancelAfter) {
+TriangulationRun Triangulate(std::vector<Point3> points, int32_t option, int32_t cancelAfter,
+                             const std::vector<BreakLine>& breaklines, int16_t lineClassCount) {
   Collector collector;
   collector.cancelAfter = cancelAfter;
   TriangleSink sink{Collect, &collector, &collector.cancelFlag};
   TriangulationRun run;
-  run.result = TriangulatePoints(static_cast<int32_t>(points.size()), points.data(), nullptr, 0, 0,
-                                 sink, &run.keptCount, option);
+  run.result = TriangulatePoints(static_cast<int32_t>(points.size()), points.data(),
+                                 breaklines.data(), static_cast<int32_t>(breaklines.size()),
+                                 lineClassCount, sink, &run.keptCount, option);
   points.resize(static_cast<size_t>(std::max(run.keptCount, 0)));
   run.points = std::move(points);
   run.triangles = std::move(collector.triangles);

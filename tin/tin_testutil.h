@@ -21,7 +21,9 @@ struct TriangulationRun {
 
 // Runs TriangulatePoints on a copy of points without breaklines.
 // cancelAfter > 0 raises the cancel flag once that many triangles were emitted.
-TriangulationRun Triangulate(std::vector<Point3> points, int32_t option, int32_t cancelAfter = 0);
+TriangulationRun Triangulate(std::vector<Point3> points, int32_t option, int32_t cancelAfter = 0,
+                             const std::vector<BreakLine>& breaklines = {},
+                             int16_t lineClassCount = 0);
 
 std::vector<Point3> UniformPoints(int count, double x0, double y0, double size, uint32_t seed);
 // Gaussian clusters of points around a few centres inside the square.

@@ -89,6 +89,43 @@ TEST(TriangulationEndToEnd, DrawingsHoldTheTrianglesOfTheDriver) {
   }
 }
 
+TEST(TriangulationEndToEnd, BoundaryAndHole) {
+  std::vector<Point3> points = {{0, 0, 1},  {40, 0, 2},  {40, 30, 3},  {0, 30, 4},
+                                {15, 10, 5}, {25, 11, 6}, {20, 20, 7}};
+  std::vector<BreakLine> segments;
+  auto ring = [&](std::vector<int> corners, int16_t code) {
+    for (size_t i = 0; i < corners.size(); ++i) {
+      const Point3& a = points[corners[i]];
+      const Point3& b = points[corners[(i + 1) % corners.size()]];
+      segments.push_back({a.x, a.y, a.z, b.x, b.y, b.z, code});
+    }
+  };
+  ring({0, 1, 2, 3}, 1);
+  ring({4, 5, 6}, 2);
+  std::vector<Point3> loose = UniformPoints(600, -5, -5, 50, 61);
+  points.insert(points.end(), loose.begin(), loose.end());
+  std::string lines;
+  char line[256];
+  for (const BreakLine& b : segments) {
+    std::snprintf(line, sizeof line, "%d %.17g %.17g %.17g %.17g %.17g %.17g\r\n", b.code, b.x1,
+                  b.y1, b.z1, b.x2, b.y2, b.z2);
+    lines += line;
+  }
+  FileSet inputs = {{"tinforge.pl", std::to_string(points.size()) + " " +
+                                        std::to_string(segments.size())},
+                    {"tinforge.poi", PointText(points)},
+                    {"tinforge.lin", lines},
+                    {"tinforge.tot", "1"}};
+  WorkerRun run = RunWorker(inputs);
+  TriangulationRun expected = Triangulate(points, 1, 0, segments, 2);
+  ASSERT_EQ(expected.result, 0);
+  ASSERT_GT(expected.triangles.size(), 100u);
+  EXPECT_EQ(run.files["tinforge.ret"], std::to_string(expected.triangles.size()));
+  std::vector<std::string> drawings = ExpectedDrawings(expected.triangles);
+  ASSERT_EQ(drawings.size(), 1u);
+  EXPECT_TRUE(run.files["tinforge1.dxf"] == drawings[0]);
+}
+
 TEST(TriangulationEndToEnd, FailuresLeaveTheirCode) {
   struct Case {
     const char* name;
