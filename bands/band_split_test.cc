@@ -322,21 +322,25 @@ TEST(SplitTriangleIntoBands, CornerOnTheRunningLevelIsNotDrawnTwice) {
 }
 
 // Corners on the levels: crossings at corners, edges lying on a level, and
-// levels that pass through the middle corner.
+// levels that pass through the middle corner; near the origin and at survey
+// coordinates, where a crossing at a corner must still be found at it.
 TEST(SplitTriangleIntoBands, CornersOnLevelsArePartitionedIntoBands) {
-  std::mt19937_64 random(777);
-  std::uniform_int_distribution<int> plan(0, 200);
-  std::uniform_int_distribution<int> level(-2, 17);
-  std::vector<std::array<BandPoint, 3>> triangles;
-  while (triangles.size() < 3000) {
-    std::array<BandPoint, 3> t;
-    for (BandPoint& c : t)
-      c = BandPoint{static_cast<double>(plan(random)), static_cast<double>(plan(random)),
-                    static_cast<double>(level(random))};
-    if (PlanArea(t.data(), 3) != 0)
-      triangles.push_back(t);
+  for (BandPoint origin : {BandPoint{0, 0, 0}, BandPoint{512000.37, 5402000.81, 0}}) {
+    SCOPED_TRACE(origin.x);
+    std::mt19937_64 random(777);
+    std::uniform_int_distribution<int> plan(0, 200);
+    std::uniform_int_distribution<int> level(-2, 17);
+    std::vector<std::array<BandPoint, 3>> triangles;
+    while (triangles.size() < 3000) {
+      std::array<BandPoint, 3> t;
+      for (BandPoint& c : t)
+        c = BandPoint{origin.x + plan(random), origin.y + plan(random),
+                      static_cast<double>(level(random))};
+      if (PlanArea(t.data(), 3) != 0)
+        triangles.push_back(t);
+    }
+    CheckAllPieces(BandScale(0, 15), triangles, false);
   }
-  CheckAllPieces(BandScale(0, 15), triangles, false);
 }
 
 // The same where the running level sum and the level recomputed as a product
