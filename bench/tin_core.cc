@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -12,9 +13,22 @@
 
 namespace {
 
-void CountTriangle(void* context, double, double, double, double, double, double, double, double,
-                   double) {
-  ++*static_cast<int64_t*>(context);
+// Counts the triangles and folds their corners, in order, into a checksum
+// that tells whether two builds emitted the same triangles.
+struct Tally {
+  int64_t triangles = 0;
+  uint64_t checksum = 14695981039346656037ull;
+};
+
+void CountTriangle(void* context, double x1, double y1, double z1, double x2, double y2, double z2,
+                   double x3, double y3, double z3) {
+  Tally& tally = *static_cast<Tally*>(context);
+  ++tally.triangles;
+  for (double v : {x1, y1, z1, x2, y2, z2, x3, y3, z3}) {
+    uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    tally.checksum = (tally.checksum ^ bits) * 1099511628211ull;
+  }
 }
 
 }  // namespace
@@ -29,15 +43,16 @@ int main(int argc, char** argv) {
   for (Point3& p : points)
     p = Point3{u(rng), u(rng), u(rng) * 0.05};
 
-  int64_t triangles = 0;
+  Tally tally;
   int32_t cancel = 0;
-  TriangleSink sink{CountTriangle, &triangles, &cancel};
+  TriangleSink sink{CountTriangle, &tally, &cancel};
   int32_t kept = 0;
   auto start = std::chrono::steady_clock::now();
   int32_t result = TriangulatePoints(count, points.data(), nullptr, 0, 0, sink, &kept, option);
   double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  std::printf("points %d kept %d option %d result %d triangles %lld seconds %.3f\n", count, kept,
-              option, result, static_cast<long long>(triangles), seconds);
+  std::printf("points %d kept %d option %d result %d triangles %lld checksum %016llx seconds %.3f\n",
+              count, kept, option, result, static_cast<long long>(tally.triangles),
+              static_cast<unsigned long long>(tally.checksum), seconds);
   return result == 0 ? 0 : 1;
 }

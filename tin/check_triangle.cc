@@ -8,6 +8,8 @@
 // every further candidate of that search scans only them.
 #include "tin/check_triangle.h"
 
+#include <utility>
+
 #include "tin/open_edges.h"
 #include "tin/regions.h"
 
@@ -88,9 +90,10 @@ inline bool Rejects(TriangulationState& state, const Point3* points, const Candi
   if ((from == k.S && to == k.E) || (from == k.E && to == k.S))
     return false;
   if (from == k.c || to == k.c) {
-    if (from == k.S || to == k.S)
+    // The last such record in list order is the one with the highest index.
+    if ((from == k.S || to == k.S) && i > state.matchStart)
       state.matchStart = i;
-    if (from == k.E || to == k.E)
+    if ((from == k.E || to == k.E) && i > state.matchEnd)
       state.matchEnd = i;
     return false;
   }
@@ -184,10 +187,15 @@ int32_t CheckTriangle(TriangulationState& state, const Point3* points, int32_t S
   if (state.scanListState == kScanListWanted)
     GatherFrontRecords(state);
   if (state.scanListState == kScanListReady) {
-    const int32_t* list = state.scanList.get();
-    for (int32_t j = 0, count = state.scanListCount; j < count; ++j)
-      if (Rejects(state, points, k, list[j]))
+    int32_t* list = state.scanList.get();
+    for (int32_t j = 0, count = state.scanListCount; j < count; ++j) {
+      if (Rejects(state, points, k, list[j])) {
+        // The candidates of one search tend to be rejected by the same
+        // record: it is tried first for the next one.
+        std::swap(list[0], list[j]);
         return 1;
+      }
+    }
     return 0;
   }
   for (; i <= last; ++i) {

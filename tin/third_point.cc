@@ -79,58 +79,31 @@ int32_t FindThirdPoint(TriangulationState& state, int32_t n, const Point3* point
   const int32_t* angleSum = state.angleSum.get();
   const double toleranceSquared = state.toleranceSquared;
 
-  const int32_t centre = E;
-  int32_t direction = 1, step = 1, mask = 3;
-  for (;;) {
-    const int32_t k = centre + direction * step;
-    if (mask & 1) {
-      if (k > n - 1 || (k >= 0 && points[k].x > xHigh)) {
-        mask &= ~1;
-        if (mask == 0)
-          break;
-        direction = -1;
-        continue;
-      }
-    }
-    if (mask & 2) {
-      if (k < 0 || (k < n && points[k].x < xLow)) {
-        mask &= ~2;
-        if (mask == 0)
-          break;
-        direction = 1;
-        ++step;
-        continue;
-      }
-    }
-    if (mask == 3) {
-      direction = -direction;
-      if (direction == 1)
-        ++step;
-    } else {
-      ++step;
-    }
-
-    if (IsClosedAngleSum(angleSum[k]))
-      continue;
+  // One candidate: the cheap tests first (they have no effect, so the
+  // window test leads as the most selective), then the angle, the area and
+  // the admissibility scan; an accepted candidate shrinks the window.
+  auto test = [&](int32_t k) {
     const Point3& pk = points[k];
     if (pk.y > yHigh || pk.y < yLow)
-      continue;
+      return;
+    if (IsClosedAngleSum(angleSum[k]))
+      return;
     if (k == S || k == E || k == D)
-      continue;
+      return;
     const double side = A * pk.x + B * pk.y - C;
     if (D != -1 && sideD * side >= 0)
-      continue;
+      return;
     const double kux = ps.x - pk.x, kuy = ps.y - pk.y;
     const double kvx = pe.x - pk.x, kvy = pe.y - pk.y;
     const double kuLength = std::sqrt(kux * kux + kuy * kuy);
     const double kvLength = std::sqrt(kvx * kvx + kvy * kvy);
     const double cosine = (kux * kvx + kuy * kvy) / kuLength / kvLength;
     if (cosine >= bestCosine)
-      continue;
+      return;
     if (std::fabs(side) * areaFactor < toleranceSquared)
-      continue;
+      return;
     if (CheckTriangle(state, points, S, E, k) == 1)
-      continue;
+      return;
 
     state.chosenLineStart = state.sideLineStart;
     state.chosenLineEnd = state.sideLineEnd;
@@ -157,6 +130,37 @@ int32_t FindThirdPoint(TriangulationState& state, int32_t n, const Point3* point
       xHigh = X + r;
       yHigh = Y + r;
     }
+  };
+
+  // While both sides are live the candidates alternate E+1, E-1, E+2, E-2,
+  // and either bound is tested on whichever candidate is current. The upper
+  // side ends at the array's end or a point right of the window, the lower
+  // side at the start or a point left of it.
+  int32_t direction = 1, step = 1;
+  bool upperLive = true, lowerLive = true;
+  for (;;) {
+    const int32_t k = E + direction * step;
+    if (k > n - 1 || (k >= 0 && points[k].x > xHigh)) {
+      upperLive = false;
+      break;  // the lower side goes on from E - step
+    }
+    if (k < 0 || points[k].x < xLow) {
+      lowerLive = false;
+      ++step;  // the upper side goes on from E + step + 1
+      break;
+    }
+    direction = -direction;
+    if (direction == 1)
+      ++step;
+    test(k);
+  }
+  // Then the side still live goes on alone, one index at a time.
+  if (upperLive) {
+    for (int32_t k = E + step; k <= n - 1 && !(points[k].x > xHigh); ++k)
+      test(k);
+  } else if (lowerLive) {
+    for (int32_t k = E - step; k >= 0 && !(points[k].x < xLow); --k)
+      test(k);
   }
 
   // The closed flags change below: the gathered records are stale from here.
