@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <random>
-#include <regex>
 #include <thread>
 
 #include "app/worker_testutil.h"
@@ -21,12 +20,24 @@ namespace {
 const char kDrawingStart[] = "0\r\nSECTION\r\n  2\r\nHEADER\r\n";
 const char kDrawingEnd[] = "\r\n0\r\nENDSEC\r\n0\r\nEOF";
 
+// True when text is digits, after an optional minus sign.
+bool IsInteger(const std::string& text) {
+  size_t start = !text.empty() && text[0] == '-' ? 1 : 0;
+  return text.size() > start && text.find_first_not_of("0123456789", start) == std::string::npos;
+}
+
+bool IsNumberedDrawing(const std::string& name) {
+  const std::string head = "tinforge", tail = ".dxf";
+  return name.size() > head.size() + tail.size() && name.compare(0, head.size(), head) == 0 &&
+         name.compare(name.size() - tail.size(), tail.size(), tail) == 0 &&
+         IsInteger(name.substr(head.size(), name.size() - head.size() - tail.size()));
+}
+
 // Empty when the published file is complete, otherwise what is wrong with it.
 std::string CheckPublished(const std::string& name, const std::string& bytes) {
-  static const std::regex numbered("tinforge[0-9]+\\.dxf");
   if (name == "tinforge.ret")
-    return std::regex_match(bytes, std::regex("-?[0-9]+")) ? "" : "incomplete result file";
-  if (!std::regex_match(name, numbered))
+    return IsInteger(bytes) ? "" : "incomplete result file";
+  if (!IsNumberedDrawing(name))
     return "";
   if (bytes.compare(0, sizeof kDrawingStart - 1, kDrawingStart) != 0)
     return "drawing without prologue";
