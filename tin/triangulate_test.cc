@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "exchange/result_code.h"
 #include "tin/tin_testutil.h"
 #include "tin/tolerance.h"
@@ -114,6 +116,56 @@ TEST(TriangulatePoints, EndingsWithoutTriangles) {
   }
 }
 
+TEST(TriangulatePoints, DegenerateSetsEndWithADefinedResult) {
+  std::vector<Point3> vertical, huge = UniformPoints(300, 0, 0, 1, 1),
+                                tiny = UniformPoints(300, 0, 0, 1, 2);
+  for (int i = 0; i < 50; ++i)
+    vertical.push_back({3, double(i), 0});
+  for (Point3& p : huge) {
+    p.x *= 1e300;  // squared distances overflow: no nearest neighbour
+    p.y *= 1e300;
+  }
+  for (Point3& p : tiny) {
+    p.x *= 1e-300;  // all within the smallest tolerance of each other
+    p.y *= 1e-300;
+  }
+  struct Case {
+    const char* name;
+    std::vector<Point3> points;
+    int32_t result, kept;
+  } cases[] = {
+      {"one vertical line", vertical, kNoResultCode, 50},
+      {"coordinates near the largest double", huge, kNoResultCode, 300},
+      {"coordinates near the smallest double", tiny, kCodeTooFewPoints, 1},
+  };
+  for (const Case& c : cases) {
+    for (int32_t option : {0, 1, 2}) {
+      SCOPED_TRACE(testing::Message() << c.name << ", option " << option);
+      TriangulationRun run = Triangulate(c.points, option);
+      EXPECT_EQ(run.result, c.result);
+      EXPECT_EQ(run.keptCount, c.kept);
+      EXPECT_TRUE(run.triangles.empty());
+    }
+  }
+}
+
+TEST(TriangulatePoints, CocircularPointsAreTriangulatedCompletely) {
+  // Every triangle of the 64 points on one circle has the same right to be
+  // Delaunay; the walk order decides, and the result must still be whole.
+  std::vector<Point3> circle;
+  for (int i = 0; i < 64; ++i) {
+    const double a = i * 2 * M_PI / 64;
+    circle.push_back({100 + 50 * std::cos(a), 100 + 50 * std::sin(a), 0});
+  }
+  for (int32_t option : {0, 1, 2}) {
+    SCOPED_TRACE(option);
+    TriangulationRun run = Triangulate(circle, option);
+    ASSERT_EQ(run.result, 0);
+    EXPECT_EQ(run.triangles.size(), 62u);
+    EXPECT_EQ(CheckTriangulationInvariants(run.points, run.triangles), "");
+  }
+}
+
 TEST(TriangulatePoints, RandomSetsMeetTheInvariants) {
   struct Case {
     const char* name;
@@ -158,6 +210,20 @@ TEST(TriangulatePoints, RegularGrid) {
   TriangulationRun run = Triangulate(grid, 0);
   EXPECT_EQ(run.result, kCodeEdgeListFull);
   EXPECT_LT(run.triangles.size(), 2u * 11 * 8);
+}
+
+TEST(TriangulatePoints, FullEdgeListEndsTheJob) {
+  // A sheared grid: its columns are straight lines only up to rounding, so
+  // slivers along them pass the area test (twice their area is far above
+  // the squared tolerance), angle sums run past the closed mark, and the
+  // front makes records until the list of 5 per point is full.
+  std::vector<Point3> sheared = GridPoints(7, 7, 0, 0);
+  for (Point3& p : sheared)
+    p.x = p.x * 0.7 + p.y * 0.3;
+  TriangulationRun run = Triangulate(sheared, 1);
+  EXPECT_EQ(run.result, kCodeEdgeListFull);
+  // What was handed over before stays handed over.
+  EXPECT_GT(run.triangles.size(), 2u * 6 * 6);
 }
 
 TEST(TriangulatePoints, CancelFlagStopsAtTheNextStep) {
