@@ -111,9 +111,12 @@ int32_t SplitBreaklineEdges(TriangulationState& state, int32_t n, const Point3* 
     }
   }
   int32_t kept = 0;
-  for (int32_t r = 0; r <= state.lastEdge; ++r)
-    if (state.edges[r].from != -1)
+  for (int32_t r = 0; r <= state.lastEdge; ++r) {
+    if (state.edges[r].from != -1) {
+      state.edgeTags[kept] = state.edgeTags[r];
       state.edges[kept++] = state.edges[r];
+    }
+  }
   state.lastEdge = kept - 1;
   state.breaklineEdgeCount = kept;
   return 0;

@@ -45,12 +45,12 @@ struct Candidate {
 struct StripFilter {
   bool skipClosed, columnSwitch, rowSwitch;
   int8_t column, row;
-  bool Skips(const OpenEdge& r) const {
-    if (skipClosed && r.closed)
+  bool Skips(EdgeTag t) const {
+    if (skipClosed && t.closed)
       return true;
-    if (columnSwitch && r.cellColumn >= 0 && r.cellColumn != column)
+    if (columnSwitch && t.cellColumn >= 0 && t.cellColumn != column)
       return true;
-    return rowSwitch && r.cellRow >= 0 && r.cellRow != row;
+    return rowSwitch && t.cellRow >= 0 && t.cellRow != row;
   }
 };
 
@@ -122,9 +122,11 @@ void GatherFrontRecords(TriangulationState& state) {
   if (first < state.breaklineEdgeCount)
     first = state.breaklineEdgeCount;
   int32_t count = 0;
-  for (int32_t i = first; i <= state.lastEdge; ++i)
-    if (!filter.Skips(state.edges[i]))
-      state.scanList[count++] = i;
+  const EdgeTag* tags = state.edgeTags.get();
+  int32_t* list = state.scanList.get();
+  for (int32_t i = first, last = state.lastEdge; i <= last; ++i)
+    if (!filter.Skips(tags[i]))
+      list[count++] = i;
   state.scanListCount = count;
   state.scanListState = kScanListReady;
 }
@@ -176,7 +178,7 @@ int32_t CheckTriangle(TriangulationState& state, const Point3* points, int32_t S
     // Every later breakline record lies lower still.
     if (r.maxY < k.minY)
       break;
-    if (filter.Skips(r))
+    if (filter.Skips(state.edgeTags[i]))
       continue;
     if (Rejects(state, points, k, i))
       return 1;
@@ -199,7 +201,7 @@ int32_t CheckTriangle(TriangulationState& state, const Point3* points, int32_t S
     return 0;
   }
   for (; i <= last; ++i) {
-    if (filter.Skips(state.edges[i]))
+    if (filter.Skips(state.edgeTags[i]))
       continue;
     if (Rejects(state, points, k, i))
       return 1;

@@ -74,12 +74,12 @@ TEST(CheckTriangle, SkipsAndRejections) {
        },
        {1, -1, -1}},
       {"closed records are skipped without line classes",
-       [](FrontFixture& f) { f.state.edges[f.Add(kLeftHigh, kRightLow, kOutLeft)].closed = 1; },
+       [](FrontFixture& f) { f.state.edgeTags[f.Add(kLeftHigh, kRightLow, kOutLeft)].closed = 1; },
        {0, -1, -1}},
       {"closed records are tested with line classes",
        [](FrontFixture& f) {
          f.state.lineClassCount = 1;
-         f.state.edges[f.Add(kLeftHigh, kRightLow, kOutLeft)].closed = 1;
+         f.state.edgeTags[f.Add(kLeftHigh, kRightLow, kOutLeft)].closed = 1;
        },
        {1, -1, -1}},
       {"a breakline record below the triangle ends the breakline band",

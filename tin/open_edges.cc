@@ -40,8 +40,9 @@ int32_t AppendEdge(TriangulationState& state, int32_t from, int32_t to, int32_t 
   OrderPair(f.x, t.x, &r.minX, &r.maxX);
   OrderPair(f.y, t.y, &r.minY, &r.maxY);
   if (state.cellFilter) {
-    r.cellColumn = RecordCell(CellColumnOf(state, r.minX), CellColumnOf(state, r.maxX));
-    r.cellRow = RecordCell(CellRowOf(state, r.minY), CellRowOf(state, r.maxY));
+    EdgeTag& tag = state.edgeTags[state.lastEdge];
+    tag.cellColumn = RecordCell(CellColumnOf(state, r.minX), CellColumnOf(state, r.maxX));
+    tag.cellRow = RecordCell(CellRowOf(state, r.minY), CellRowOf(state, r.maxY));
   }
   return 0;
 }

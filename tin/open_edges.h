@@ -37,5 +37,6 @@ int32_t NearestPoint(int32_t a, int32_t n, const Point3* points);
 int32_t CompareEdgesByMaxY(const OpenEdge& r1, const OpenEdge& r2);
 
 // Sorts records 0 to count - 1 by CompareEdgesByMaxY; records of equal maxY
-// keep their order.
+// keep their order. Their tags stay in place: this runs before any record
+// is closed or given a cell.
 void SortEdgesByMaxY(OpenEdge* edges, int32_t count);

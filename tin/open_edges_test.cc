@@ -43,6 +43,7 @@ struct EdgeList {
   explicit EdgeList(int32_t capacity) {
     state.edgeCapacity = capacity;
     state.edges.reset(new OpenEdge[static_cast<size_t>(capacity)]());
+    state.edgeTags.reset(new EdgeTag[static_cast<size_t>(capacity)]());
   }
 };
 
@@ -77,13 +78,13 @@ TEST(AppendEdge, CellsOnlyUnderTheCellFilter) {
     list.state.minY = 0;
     list.state.cellWidth = 2;
     list.state.cellHeight = 2;
-    for (OpenEdge& r : std::span(list.state.edges.get(), 8))
-      r.cellColumn = r.cellRow = 77;
+    for (EdgeTag& t : std::span(list.state.edgeTags.get(), 8))
+      t.cellColumn = t.cellRow = 77;
     LineEquation line;
     ASSERT_EQ(AppendEdge(list.state, 0, 1, -1, line, points.data()), 0);  // one cell
     ASSERT_EQ(AppendEdge(list.state, 1, 2, -1, line, points.data()), 0);  // crosses a column
     ASSERT_EQ(AppendEdge(list.state, 3, 2, -1, line, points.data()), 0);  // spans both
-    const OpenEdge* e = list.state.edges.get();
+    const EdgeTag* e = list.state.edgeTags.get();
     if (filter == 0) {
       EXPECT_EQ(e[0].cellColumn, 77);
       EXPECT_EQ(e[0].cellRow, 77);

@@ -11,19 +11,24 @@ struct LineEquation {
   double a = 0, b = 0, c = 0;
 };
 
-// One edge of the front. The members the admissibility scan reads for every
-// record (closed flag, cell, corner indices) come first, so that a skipped
-// record costs one cache line.
+// One edge of the front; its closed flag and grid cell are in its EdgeTag.
 struct OpenEdge {
-  uint8_t closed;      // 1 once a later triangle has this edge as a side
-  int8_t cellColumn;   // grid column holding the whole box, or -1
-  int8_t cellRow;      // grid row holding the whole box, or -1
   int16_t lineClass;   // breakline records only
   int32_t from;        // -1: deleted while breaklines are split
   int32_t to;
   int32_t opposite;    // third corner of the triangle on this edge, or -1
   double minX, maxX, minY, maxY;
   double lineA, lineB, lineC;
+};
+
+// What the admissibility scan reads of every record before it looks at the
+// record itself, kept in an array beside the records so that a skipped
+// record costs four bytes.
+struct EdgeTag {
+  uint8_t closed;     // 1 once a later triangle has this edge as a side
+  int8_t cellColumn;  // grid column holding the whole box, or -1
+  int8_t cellRow;     // grid row holding the whole box, or -1
+  uint8_t unused;
 };
 
 // Bounding box of all breakline segments of one line class.
@@ -54,6 +59,7 @@ struct TriangulationState {
   double cellWidth = 0, cellHeight = 0;
 
   std::unique_ptr<OpenEdge[]> edges;
+  std::unique_ptr<EdgeTag[]> edgeTags;  // one per record, cleared when allocated
   int32_t edgeCapacity = 0;
   int32_t lastEdge = -1;
   int32_t breaklineEdgeCount = 0;

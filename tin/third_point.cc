@@ -169,9 +169,9 @@ int32_t FindThirdPoint(TriangulationState& state, int32_t n, const Point3* point
   if (chosen == -1)
     return 1;
   if (state.closeStart != -1)
-    state.edges[state.closeStart].closed = 1;
+    state.edgeTags[state.closeStart].closed = 1;
   if (state.closeEnd != -1)
-    state.edges[state.closeEnd].closed = 1;
+    state.edgeTags[state.closeEnd].closed = 1;
   int32_t* sums = state.angleSum.get();
   AddAngle(&sums[chosen], ClampedAcos(bestCosine));
   AddAngle(&sums[S], ClampedAcos(-(ux * dx + uy * dy) / uLength / length));

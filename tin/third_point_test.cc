@@ -137,8 +137,8 @@ TEST(FindThirdPoint, ClosesTheRecordsItsSidesCoincideWith) {
   EXPECT_EQ(P, 1);
   EXPECT_EQ(f.state.closeStart, r01);
   EXPECT_EQ(f.state.closeEnd, r13);
-  EXPECT_EQ(f.state.edges[r01].closed, 1);
-  EXPECT_EQ(f.state.edges[r13].closed, 1);
+  EXPECT_EQ(f.state.edgeTags[r01].closed, 1);
+  EXPECT_EQ(f.state.edgeTags[r13].closed, 1);
 }
 
 }  // namespace

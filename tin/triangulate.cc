@@ -30,10 +30,11 @@ int32_t AllocateFront(TriangulationState& state, int32_t keptCount) {
     return kCodeEdgeList;
   state.edgeCapacity = static_cast<int32_t>(capacity);
   state.lastEdge = -1;
+  state.edges.reset(new (std::nothrow) OpenEdge[static_cast<size_t>(capacity)]);
   // Value-initialised: every closed flag starts cleared.
-  state.edges.reset(new (std::nothrow) OpenEdge[static_cast<size_t>(capacity)]());
+  state.edgeTags.reset(new (std::nothrow) EdgeTag[static_cast<size_t>(capacity)]());
   state.scanList.reset(new (std::nothrow) int32_t[static_cast<size_t>(capacity)]);
-  if (!state.edges || !state.scanList)
+  if (!state.edges || !state.edgeTags || !state.scanList)
     return kCodeEdgeList;
   state.angleSum.reset(new (std::nothrow) int32_t[static_cast<size_t>(keptCount)]());
   if (!state.angleSum)
@@ -72,7 +73,7 @@ int32_t RunFront(TriangulationState& state, int32_t n, const Point3* points,
     if (*sink.cancelFlag)
       return kCodeCancelled;
     const OpenEdge& record = state.edges[state.currentEdge];
-    if (record.closed)
+    if (state.edgeTags[state.currentEdge].closed)
       continue;
     const int32_t S = record.from, E = record.to;
     state.currentLine = LineEquation{record.lineA, record.lineB, record.lineC};
