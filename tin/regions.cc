@@ -52,10 +52,19 @@ int32_t IsExcludedPosition(const TriangulationState& state, double x, double y,
 }
 
 int32_t IsBreaklineVertex(const TriangulationState& state, int32_t p) {
+  if (state.breaklineVertex)
+    return state.breaklineVertex[p];
   for (int32_t i = 0; i < state.breaklineEdgeCount; ++i)
     if (state.edges[i].from == p || state.edges[i].to == p)
       return 1;
   return 0;
+}
+
+void MarkBreaklineVertices(TriangulationState& state) {
+  for (int32_t i = 0; i < state.breaklineEdgeCount; ++i) {
+    state.breaklineVertex[state.edges[i].from] = 1;
+    state.breaklineVertex[state.edges[i].to] = 1;
+  }
 }
 
 void ExcludeOutsidePoints(TriangulationState& state, int32_t n, const Point3* points) {

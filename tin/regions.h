@@ -21,6 +21,11 @@ int32_t IsExcludedPosition(const TriangulationState& state, double x, double y,
 // 1 when point p is an end point of some breakline record.
 int32_t IsBreaklineVertex(const TriangulationState& state, int32_t p);
 
+// Marks the end points of the breakline records in breaklineVertex (one byte
+// per point, already allocated and cleared), so that IsBreaklineVertex need
+// not scan the records; they must not change afterwards.
+void MarkBreaklineVertices(TriangulationState& state);
+
 // Gives every point that is not a breakline vertex and lies outside class 1
 // or inside a hole the closed angle sum. Nothing without breakline records.
 void ExcludeOutsidePoints(TriangulationState& state, int32_t n, const Point3* points);

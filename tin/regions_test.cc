@@ -81,6 +81,19 @@ TEST(ExcludeOutsidePoints, OutsideTheBoundaryAndInsideHoles) {
   EXPECT_EQ(r.Sum(14, 12), 0);
 }
 
+TEST(IsBreaklineVertex, MarksAgreeWithTheRecords) {
+  const std::vector<Point3> loose = {{2, 2, 0}, {5, 0, 0}, {12, 5, 0}};
+  Regions r(Join(Join(kSquare, kHole), loose), Join(Polygon(kSquare, 1), Polygon(kHole, 2)), 2);
+  std::vector<int32_t> scanned;
+  for (int32_t p = 0; p < r.f.n(); ++p)
+    scanned.push_back(IsBreaklineVertex(r.f.state, p));
+  EXPECT_EQ(std::count(scanned.begin(), scanned.end(), 1), 8);
+  r.f.state.breaklineVertex.reset(new uint8_t[static_cast<size_t>(r.f.n())]());
+  MarkBreaklineVertices(r.f.state);
+  for (int32_t p = 0; p < r.f.n(); ++p)
+    EXPECT_EQ(IsBreaklineVertex(r.f.state, p), scanned[p]) << p;
+}
+
 TEST(ExcludeOutsidePoints, NothingWithoutBreaklineRecords) {
   Regions r({{0, 0, 0}, {5, 5, 0}, {9, 1, 0}}, {}, 0);
   for (int32_t i = 0; i < 3; ++i)

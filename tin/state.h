@@ -66,6 +66,9 @@ struct TriangulationState {
   int32_t currentEdge = 0;
 
   std::unique_ptr<int32_t[]> angleSum;
+  // 1 for each point that ends a breakline record, once the records are
+  // final; until then (and in tests that build records by hand) absent.
+  std::unique_ptr<uint8_t[]> breaklineVertex;
   std::unique_ptr<ClassBox[]> classBoxes;
 
   LineEquation currentLine;

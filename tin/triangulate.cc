@@ -37,7 +37,8 @@ int32_t AllocateFront(TriangulationState& state, int32_t keptCount) {
   if (!state.edges || !state.edgeTags || !state.scanList)
     return kCodeEdgeList;
   state.angleSum.reset(new (std::nothrow) int32_t[static_cast<size_t>(keptCount)]());
-  if (!state.angleSum)
+  state.breaklineVertex.reset(new (std::nothrow) uint8_t[static_cast<size_t>(keptCount)]());
+  if (!state.angleSum || !state.breaklineVertex)
     return kCodeAngleSums;
   return 0;
 }
@@ -131,6 +132,7 @@ int32_t TriangulatePoints(int32_t n, Point3* points, const BreakLine* breaklines
       (code = SplitBreaklineEdges(state, n, points)) != 0)
     return code;
   SortEdgesByMaxY(state.edges.get(), state.breaklineEdgeCount);
+  MarkBreaklineVertices(state);
   ExcludeOutsidePoints(state, n, points);
   PresetBreaklineAngles(state, points);
 
