@@ -87,7 +87,8 @@ TEST(IsBreaklineVertex, MarksAgreeWithTheRecords) {
   std::vector<int32_t> scanned;
   for (int32_t p = 0; p < r.f.n(); ++p)
     scanned.push_back(IsBreaklineVertex(r.f.state, p));
-  EXPECT_EQ(std::count(scanned.begin(), scanned.end(), 1), 8);
+  // The eight corners, and (5, 0), at which the bottom side was split.
+  EXPECT_EQ(std::count(scanned.begin(), scanned.end(), 1), 9);
   r.f.state.breaklineVertex.reset(new uint8_t[static_cast<size_t>(r.f.n())]());
   MarkBreaklineVertices(r.f.state);
   for (int32_t p = 0; p < r.f.n(); ++p)
