@@ -79,14 +79,13 @@ int32_t FindThirdPoint(TriangulationState& state, int32_t n, const Point3* point
   const int32_t* angleSum = state.angleSum.get();
   const double toleranceSquared = state.toleranceSquared;
 
-  // One candidate: the cheap tests first (they have no effect, so the
-  // window test leads as the most selective), then the angle, the area and
-  // the admissibility scan; an accepted candidate shrinks the window.
+  // One candidate: the cheap tests first, then the angle, the area and the
+  // admissibility scan; an accepted candidate shrinks the window.
   auto test = [&](int32_t k) {
+    if (IsClosedAngleSum(angleSum[k]))
+      return;
     const Point3& pk = points[k];
     if (pk.y > yHigh || pk.y < yLow)
-      return;
-    if (IsClosedAngleSum(angleSum[k]))
       return;
     if (k == S || k == E || k == D)
       return;
