@@ -2,6 +2,7 @@
 // splitting compares every record with every point behind a box test.
 #include "tin/breakline_edges.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 
@@ -10,6 +11,14 @@
 #include "tin/prepare_points.h"
 
 namespace {
+
+// The first of the x-sorted points whose x is not below x.
+int32_t FirstAtOrRightOf(const Point3* points, int32_t n, double x) {
+  return static_cast<int32_t>(
+      std::lower_bound(points, points + n, x,
+                       [](const Point3& p, double value) { return p.x < value; }) -
+      points);
+}
 
 bool MatchesPoint(const TriangulationState& state, double x, double y, double z, const Point3& p) {
   return NearlyEqual(state, x, p.x) && NearlyEqual(state, y, p.y) && NearlyEqual(state, z, p.z);
@@ -34,8 +43,11 @@ int32_t BuildBreaklineEdges(TriangulationState& state, int32_t count, const Brea
     if (NearlyEqual(state, segment.x1, segment.x2) && NearlyEqual(state, segment.y1, segment.y2))
       continue;
     const double xr = segment.x1 > segment.x2 ? segment.x1 : segment.x2;
+    const double xl = segment.x1 < segment.x2 ? segment.x1 : segment.x2;
     int32_t a = -1, b = -1;
-    for (int32_t k = 0; k < n; ++k) {
+    // Points further left than twice the tolerance cannot match either end,
+    // so the scan may start there without changing which point matches first.
+    for (int32_t k = FirstAtOrRightOf(points, n, xl - 2 * state.tolerance); k < n; ++k) {
       const Point3& p = points[k];
       if (p.x - state.tolerance > xr)
         break;
@@ -86,11 +98,14 @@ int32_t SplitBreaklineEdges(TriangulationState& state, int32_t n, const Point3* 
     const Point3& p0 = points[i0];
     const Point3& p1 = points[i1];
     const double w = p1.x - p0.x;
-    for (int32_t k = 0; k < n; ++k) {
+    // Only the points inside the record's x range can pass its box test.
+    for (int32_t k = FirstAtOrRightOf(points, n, record.minX); k < n; ++k) {
+      const Point3& p = points[k];
+      if (p.x > record.maxX)
+        break;
       if (k == i0 || k == i1)
         continue;
-      const Point3& p = points[k];
-      if (p.x < record.minX || p.x > record.maxX || p.y < record.minY || p.y > record.maxY)
+      if (p.y < record.minY || p.y > record.maxY)
         continue;
       if (!(std::fabs(line.a * p.x + line.b * p.y - line.c) / norm < state.tolerance))
         continue;
