@@ -116,12 +116,56 @@ inline bool Rejects(TriangulationState& state, const Point3* points, const Candi
   return false;
 }
 
+// Takes the live records of one cell chain into the scan list; records
+// already worked, or closed while closed records are skipped, are dropped
+// from the chain for good (the current record only moves forward).
+int32_t TakeChain(TriangulationState& state, int32_t chain, bool skipClosed, int32_t count) {
+  int32_t* head = &state.cellChainHead[chain];
+  int32_t* next = state.nextInCell.get();
+  const EdgeTag* tags = state.edgeTags.get();
+  int32_t* list = state.scanList.get();
+  int32_t previous = -1;
+  for (int32_t i = *head; i != -1;) {
+    const int32_t following = next[i];
+    if (i <= state.currentEdge || (skipClosed && tags[i].closed)) {
+      if (previous == -1)
+        *head = following;
+      else
+        next[previous] = following;
+      if (state.cellChainTail[chain] == i)
+        state.cellChainTail[chain] = previous;
+    } else {
+      list[count++] = i;
+      previous = i;
+    }
+    i = following;
+  }
+  return count;
+}
+
 void GatherFrontRecords(TriangulationState& state) {
   const StripFilter filter = FilterOf(state);
   int32_t first = FirstRecord(state);
   if (first < state.breaklineEdgeCount)
     first = state.breaklineEdgeCount;
   int32_t count = 0;
+  if (state.cellChainHead && first == state.currentEdge + 1 &&
+      (filter.columnSwitch || filter.rowSwitch)) {
+    // The chains of the edge's own strips and of the records spanning strips.
+    const int32_t spanning = kCellKeys - 1;
+    for (int32_t c = 0; c < kCellKeys; ++c) {
+      if (filter.columnSwitch && c != filter.column && c != spanning)
+        continue;
+      for (int32_t r = 0; r < kCellKeys; ++r) {
+        if (filter.rowSwitch && r != filter.row && r != spanning)
+          continue;
+        count = TakeChain(state, c * kCellKeys + r, filter.skipClosed, count);
+      }
+    }
+    state.scanListCount = count;
+    state.scanListState = kScanListReady;
+    return;
+  }
   const EdgeTag* tags = state.edgeTags.get();
   int32_t* list = state.scanList.get();
   for (int32_t i = first, last = state.lastEdge; i <= last; ++i)

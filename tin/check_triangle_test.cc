@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "tin/third_point.h"
@@ -127,17 +128,36 @@ TEST(CheckTriangle, CellFilter) {
       {"record spanning columns is tested", 1, 5, 6, 1},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    FrontFixture f(points);
-    f.state.cellFilter = c.cellFilter;
-    f.state.minX = 0;
-    f.state.minY = -5;
-    f.state.cellWidth = 4.5;
-    f.state.cellHeight = 100;
-    f.Add(c.from, c.to, 7);
-    SetEdgeScratch(f.state, f.points.data(), 0, 1);
-    f.state.currentEdge = -1;
-    EXPECT_EQ(CheckTriangle(f.state, f.points.data(), 0, 1, 2), c.result);
+    // gathered: through the cell chains, as within a search.
+    for (bool gathered : {false, true}) {
+      SCOPED_TRACE(testing::Message() << c.name << (gathered ? ", gathered" : ""));
+      FrontFixture f(points);
+      f.state.cellFilter = c.cellFilter;
+      f.state.minX = 0;
+      f.state.minY = -5;
+      f.state.cellWidth = 4.5;
+      f.state.cellHeight = 100;
+      if (gathered) {
+        const size_t chains = size_t{kCellKeys} * kCellKeys;
+        f.state.cellChainHead.reset(new int32_t[chains]);
+        f.state.cellChainTail.reset(new int32_t[chains]);
+        std::fill_n(f.state.cellChainHead.get(), chains, -1);
+        std::fill_n(f.state.cellChainTail.get(), chains, -1);
+        f.state.nextInCell.reset(new int32_t[static_cast<size_t>(f.state.edgeCapacity)]);
+        f.state.scanList.reset(new int32_t[static_cast<size_t>(f.state.edgeCapacity)]);
+        f.state.scanListState = kScanListWanted;
+      }
+      f.Add(c.from, c.to, 7);
+      f.Add(0, 7, 1);  // a closed record in the same chain: left out
+      f.state.edgeTags[1].closed = 1;
+      SetEdgeScratch(f.state, f.points.data(), 0, 1);
+      f.state.currentEdge = -1;
+      EXPECT_EQ(CheckTriangle(f.state, f.points.data(), 0, 1, 2), c.result);
+      if (gathered && c.cellFilter) {
+        // Only the crossing record, when it lies in a chain the edge reads.
+        EXPECT_EQ(f.state.scanListCount, c.result);
+      }
+    }
   }
 }
 

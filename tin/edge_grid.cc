@@ -15,6 +15,17 @@ int16_t ClampCells(int32_t cells) {
 
 }  // namespace
 
+void LinkIntoCellChain(TriangulationState& state, int32_t i) {
+  const EdgeTag& tag = state.edgeTags[i];
+  const int32_t chain = CellChainOf(tag.cellColumn, tag.cellRow);
+  state.nextInCell[i] = -1;
+  if (state.cellChainTail[chain] == -1)
+    state.cellChainHead[chain] = i;
+  else
+    state.nextInCell[state.cellChainTail[chain]] = i;
+  state.cellChainTail[chain] = i;
+}
+
 void SizeEdgeGrid(TriangulationState& state, int32_t keptCount) {
   double w = state.maxX - state.minX;
   if (w < 1e-7)

@@ -33,6 +33,15 @@ inline int8_t RecordCell(int32_t lo, int32_t hi) {
   return lo == hi ? static_cast<int8_t>(static_cast<uint8_t>(lo & 0xff)) : int8_t{-1};
 }
 
+// The chain of the cell lists that a record with these stored cell values
+// belongs to (see TriangulationState::cellChainHead).
+inline int32_t CellChainOf(int8_t column, int8_t row) {
+  return (column >= 0 ? column : kCellKeys - 1) * kCellKeys + (row >= 0 ? row : kCellKeys - 1);
+}
+
+// Appends record i to the end of its cell chain.
+void LinkIntoCellChain(TriangulationState& state, int32_t i);
+
 // The cell value of the edge being worked: the common cell number when it
 // survives the cut to 8 bits unchanged, else -2.
 inline int8_t EdgeCell(int32_t lo, int32_t hi) {

@@ -43,6 +43,8 @@ int32_t AppendEdge(TriangulationState& state, int32_t from, int32_t to, int32_t 
     EdgeTag& tag = state.edgeTags[state.lastEdge];
     tag.cellColumn = RecordCell(CellColumnOf(state, r.minX), CellColumnOf(state, r.maxX));
     tag.cellRow = RecordCell(CellRowOf(state, r.minY), CellRowOf(state, r.maxY));
+    if (state.cellChainHead)
+      LinkIntoCellChain(state, state.lastEdge);
   }
   return 0;
 }

@@ -46,6 +46,9 @@ constexpr int32_t kStraightAngleSum = 31415926;
 // CheckTriangle): not in use, to be gathered at the first candidate, ready.
 enum ScanListState : int32_t { kScanListOff, kScanListWanted, kScanListReady };
 
+// Cell numbers 0 to 127 and one more key for records that span strips.
+constexpr int32_t kCellKeys = 129;
+
 struct TriangulationState {
   double tolerance = 0;
   double toleranceSquared = 0;
@@ -81,6 +84,11 @@ struct TriangulationState {
   // Scratch of the admissibility test for the candidate it last tested.
   LineEquation sideLineStart, sideLineEnd;
   int32_t matchStart = -1, matchEnd = -1;
+  // Under the cell filter, the front records by grid cell: one chain per
+  // pair of column and row (kCellKeys each, the last for records spanning
+  // several), linked through nextInCell in the order they were appended.
+  // Records already worked or closed leave their chain when it is read.
+  std::unique_ptr<int32_t[]> cellChainHead, cellChainTail, nextInCell;
   // Front records gathered for the search under way; edgeCapacity entries.
   std::unique_ptr<int32_t[]> scanList;
   int32_t scanListCount = 0;

@@ -3,6 +3,7 @@
 // are appended behind.
 #include "tin/triangulate.h"
 
+#include <algorithm>
 #include <memory>
 #include <new>
 
@@ -36,6 +37,16 @@ int32_t AllocateFront(TriangulationState& state, int32_t keptCount) {
   state.scanList.reset(new (std::nothrow) int32_t[static_cast<size_t>(capacity)]);
   if (!state.edges || !state.edgeTags || !state.scanList)
     return kCodeEdgeList;
+  if (state.cellFilter) {
+    const size_t chains = size_t{kCellKeys} * kCellKeys;
+    state.cellChainHead.reset(new (std::nothrow) int32_t[chains]);
+    state.cellChainTail.reset(new (std::nothrow) int32_t[chains]);
+    state.nextInCell.reset(new (std::nothrow) int32_t[static_cast<size_t>(capacity)]);
+    if (!state.cellChainHead || !state.cellChainTail || !state.nextInCell)
+      return kCodeEdgeList;
+    std::fill_n(state.cellChainHead.get(), chains, -1);
+    std::fill_n(state.cellChainTail.get(), chains, -1);
+  }
   state.angleSum.reset(new (std::nothrow) int32_t[static_cast<size_t>(keptCount)]());
   state.breaklineVertex.reset(new (std::nothrow) uint8_t[static_cast<size_t>(keptCount)]());
   if (!state.angleSum || !state.breaklineVertex)
