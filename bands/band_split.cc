@@ -119,7 +119,12 @@ bool CrossLevel(const BandPoint& p, const BandPoint& q, double level, BandPoint&
   if (dz == 0)
     return false;
   double a = level - p.z;
-  if ((level - q.z) * a > 0)
+  double b = level - q.z;
+  // Both ends strictly on one side: no crossing. Decided by the signs rather
+  // than by the product b * a, which agrees with them except where two tiny
+  // differences multiply to an underflowed zero; that would report a crossing
+  // far off the edge and, with large plan coordinates, one at infinity.
+  if ((a > 0 && b > 0) || (a < 0 && b < 0))
     return false;
   double t = a / dz;
   crossing.x = p.x + (q.x - p.x) * t;
@@ -199,8 +204,8 @@ void SplitTriangleIntoBands(OutputFile& out, const BandParameters& band, BandPoi
         list[last].firstEdge = 2;
       }
     }
-    // A crossing of edge 3 alone can only come from a product of two tiny
-    // differences that vanished; with no record to complete it is ignored.
+    // A level that crosses the triangle crosses edge 1 or edge 2 as well, so
+    // a record to complete exists; the test only keeps the index in bounds.
     if (tryEdge3 && CrossLevel(p3, p1, level, crossing) && last >= 0) {
       list[last].secondPoint = crossing;
       list[last].secondEdge = 3;

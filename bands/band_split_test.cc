@@ -141,6 +141,8 @@ TEST(CrossLevel, Cases) {
       {"both ends below", {0, 0, -2}, {10, 0, 0}, 1, false, {}},
       {"first end on the level", {3, 4, 1}, {10, 0, 3}, 1, true, {3, 4, 1}},
       {"second end on the level", {0, 0, 0}, {6, 8, 1}, 1, true, {6, 8, 1}},
+      {"both ends below by differences whose product underflows", {0, 0, -1e-200},
+       {10, 0, -2e-200}, 0, false, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -153,6 +155,26 @@ TEST(CrossLevel, Cases) {
     }
   }
   EXPECT_EQ(PointDistance({1, 2, 3}, {4, 6, 15}), 13.0);
+}
+
+// Elevations of a few 1e-248 under plan coordinates near the largest usable:
+// levels and corners differ by amounts whose products underflow, and every
+// number written must still be a number.
+TEST(SplitTriangleIntoBands, TinyElevationsUnderHugePlanCoordinatesStayFinite) {
+  std::mt19937_64 random(31);
+  std::uniform_real_distribution<double> plan(-4e307, 4e307), z(-1.6e-248, 1.1e-248);
+  BandParameters band = BandScale(-1.5705015778453581e-248, -1.0419083872838923e-248);
+  std::vector<std::array<BandPoint, 3>> triangles(2000);
+  for (std::array<BandPoint, 3>& t : triangles)
+    for (BandPoint& c : t)
+      c = BandPoint{plan(random), plan(random), z(random)};
+  size_t faces = 0;
+  for (const std::string& text : SplitTexts(band, triangles)) {
+    ASSERT_EQ(text.find("inf"), std::string::npos) << text;
+    ASSERT_EQ(text.find("nan"), std::string::npos) << text;
+    faces += ReadBandFaces(text).size();
+  }
+  EXPECT_GT(faces, triangles.size());
 }
 
 // Independent expectations for random triangles.
