@@ -14,6 +14,17 @@ run() {  # run <job name>: the job's files are already in demo/<job name>
   (cd "$dir" && ls -l --time-style=+ | tail -n +2 | awk '{printf "             %10s %s\n", $5, $NF}')
 }
 
-rm -rf demo && mkdir -p demo/nojob
-printf '1 -99' > demo/nojob/tinforge.pl
-run nojob
+rm -rf demo
+
+# A triangulation of a 50,000-point terrain survey.
+python3 tools/terrain_points.py demo/triangulation >/dev/null
+run triangulation
+
+# Elevation bands of that triangulation's triangles.
+python3 tools/faces_to_triangles.py demo/bands demo/triangulation/tinforge*.dxf
+run bands
+
+# The volume of a terrain closed into a solid by walls and a base.
+python3 tools/make_volume_demo.py demo/volume | sed 's/^/             /'
+run volume
+echo "             computed: $(cat demo/volume/tinforge.pl)"
