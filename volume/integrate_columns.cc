@@ -45,7 +45,9 @@ struct SampleBefore {
 int32_t ReadSamplesBack(VolumeState& state) {
   if (!CloseOutputFile(state.sampleFile))
     return kCodeSampleFile;
-  if (state.sampleCount > SIZE_MAX / kSampleRecordSize)
+  // On a 32-bit build the array's size must not wrap.
+  const uint64_t bytesNeeded = uint64_t{state.sampleCount} * kSampleRecordSize;
+  if (bytesNeeded != static_cast<size_t>(bytesNeeded))
     return kCodeSampleFile;
   const size_t count = state.sampleCount;
   state.samples.reset(new (std::nothrow) VolumeSample[count]);
