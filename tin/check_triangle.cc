@@ -1,11 +1,6 @@
 // The scan over the open-edge list, cheapest skips first: records already
 // worked, the breakline band below the triangle, closed records, other grid
 // strips, then box overlap before any line is evaluated.
-//
-// During one search the closed flags, the cell of the edge and the first
-// record to scan do not change, so the front records that survive the closed
-// and cell skips are gathered once, at the search's first candidate, and
-// every further candidate of that search scans only them.
 #include "tin/check_triangle.h"
 
 #include <utility>
@@ -143,6 +138,10 @@ int32_t TakeChain(TriangulationState& state, int32_t chain, bool skipClosed, int
   return count;
 }
 
+// During one search the closed flags, the cell of the edge and the first
+// record to scan do not change, so the front records that survive the closed
+// and cell skips are gathered once, at the search's first candidate, and
+// every further candidate of that search scans only them.
 void GatherFrontRecords(TriangulationState& state) {
   const StripFilter filter = FilterOf(state);
   int32_t first = FirstRecord(state);

@@ -1,10 +1,5 @@
-// The triangulation against CGAL. Without breaklines every triangle must be
-// a Delaunay triangle of the kept points, except where the seed step departs:
-// its third point is searched on both sides of the seed edge while the window
-// shrinks to the circle of the last point taken, so a better point on the
-// other side can stay unseen. Then the result must be exactly the Delaunay
-// triangulation constrained by that seed triangle (points strictly inside it
-// left out), and the seed's point the one the walk could see.
+// The triangulation against CGAL: every triangle a Delaunay triangle of the
+// kept points, except where the seed step departs (see CompareWithDelaunay).
 #include <gtest/gtest.h>
 
 #include <CGAL/Constrained_Delaunay_triangulation_2.h>
@@ -128,6 +123,11 @@ int SeedWalkChoice(const std::vector<Point3>& p, int a, int b, double tolerance)
 }
 
 // Checks the run against CGAL; returns whether the seed departure was met.
+// The seed's third point is searched on both sides of the seed edge while the
+// window shrinks to the circle of the last point taken, so a better point on
+// the other side can stay unseen. Then the result must be exactly the
+// Delaunay triangulation constrained by that seed triangle (points strictly
+// inside it left out), and the seed's point the one the walk could see.
 bool CompareWithDelaunay(const TriangulationRun& run, const std::vector<Point3>& handedIn) {
   const double tolerance = ToleranceFor(LargestCoordinate(static_cast<int32_t>(handedIn.size()), handedIn.data()));
   EXPECT_EQ(CheckTriangulationInvariants(run.points, run.triangles), "");

@@ -1,7 +1,6 @@
 // The walk goes outward from E through the x-sorted points, alternating
-// sides; once a candidate is accepted, the bounding square of its
-// circumcircle (radius enlarged by 0.1 per cent) ends each side at the first
-// point beyond it in x and filters candidates in y.
+// sides; the enlarged square around the circumcircle of the last accepted
+// candidate ends each side in x and filters candidates in y.
 #include "tin/third_point.h"
 
 #include <cmath>
