@@ -4,11 +4,13 @@
 // edge shared by two triangles is sampled by both.
 #include "volume/sample_triangle.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
 #include "exchange/result_code.h"
 #include "platform/platform.h"
+#include "volume/integrate_columns.h"
 #include "volume/sample_record.h"
 
 namespace {
@@ -84,6 +86,21 @@ bool AppendSample(VolumeState& state, int32_t i, int32_t j, double z) {
   return !out.failed;
 }
 
+// Widens the walked grid by a triangle's node box; false when it then spans
+// more nodes than a job may have.
+bool WidenWalkedGrid(VolumeState& state, int32_t i0, int32_t i1, int32_t j0, int32_t j1) {
+  if (!state.anyBox) {
+    state.anyBox = true;
+    state.boxMinI = i0, state.boxMaxI = i1, state.boxMinJ = j0, state.boxMaxJ = j1;
+  } else {
+    state.boxMinI = std::min(state.boxMinI, i0), state.boxMaxI = std::max(state.boxMaxI, i1);
+    state.boxMinJ = std::min(state.boxMinJ, j0), state.boxMaxJ = std::max(state.boxMaxJ, j1);
+  }
+  const uint64_t columns = static_cast<uint64_t>(int64_t{state.boxMaxI} - state.boxMinI + 1);
+  const uint64_t rows = static_cast<uint64_t>(int64_t{state.boxMaxJ} - state.boxMinJ + 1);
+  return columns * rows <= kMostGridNodes;
+}
+
 }  // namespace
 
 int32_t SampleTriangle(VolumeState& state, double x1, double y1, double z1, double x2, double y2,
@@ -108,6 +125,15 @@ int32_t SampleTriangle(VolumeState& state, double x1, double y1, double z1, doub
   // A spacing this fine for these coordinates has no 32-bit grid index.
   if (!(minX / h >= -kLargestGridIndex && maxX / h <= kLargestGridIndex &&
         minY / h >= -kLargestGridIndex && maxY / h <= kLargestGridIndex)) {
+    DiscardSampleFile(state);
+    return kCodeSampleFile;
+  }
+
+  // The samples can only lie within the plan boxes, and integration refuses a
+  // node rectangle beyond the node limit; refusing as soon as the boxes span
+  // more nodes spares a walk over an absurd grid that could never succeed.
+  if (!WidenWalkedGrid(state, GridIndex(minX / h), GridIndex(maxX / h), GridIndex(minY / h),
+                       GridIndex(maxY / h))) {
     DiscardSampleFile(state);
     return kCodeSampleFile;
   }

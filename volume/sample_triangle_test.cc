@@ -226,6 +226,32 @@ TEST(SampleTriangle, GridIndicesOutOfRange) {
   }
 }
 
+// Plan boxes that together span more grid nodes than a job may have stop the
+// job before the walk: one huge triangle, or two far apart; just below the
+// limit the walk goes on.
+TEST(SampleTriangle, WalkedGridBeyondTheNodeLimit) {
+  const struct {
+    const char* name;
+    std::vector<Triangle9> triangles;
+    int32_t lastResult;
+  } cases[] = {
+      {"one triangle of 200001 by 200001 nodes", {{{0, 0, 0, 1e6, 0, 0, 0, 1e6, 0}}}, kCodeSampleFile},
+      {"two small triangles far apart",
+       {{{0, 0, 0, 10, 0, 0, 0, 10, 0}}, {{1e6, 1e6, 0, 1e6 + 10, 1e6, 0, 1e6, 1e6 + 10, 0}}},
+       kCodeSampleFile},
+      {"65535 by 65535 nodes", {{{0, 0, 0, 65534, 0, 0, 0, 0.4, 0}}, {{0, 0, 0, 0.4, 0, 0, 0, 65534, 0}}}, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Sampler s(c.name[0] == '6' ? 1 : 5);
+    int32_t result = 0;
+    for (const Triangle9& t : c.triangles)
+      result = s.Sample(t);
+    EXPECT_EQ(result, c.lastResult);
+    EXPECT_EQ(s.SampleFileExists(), c.lastResult == 0);
+  }
+}
+
 // The count reaching its last 32-bit value is a failed write.
 TEST(SampleTriangle, SampleCountOverflow) {
   Sampler s(5);

@@ -23,6 +23,10 @@ struct VolumeState {
   OutputFile sampleFile;     // open while samples are being written
   uint32_t sampleCount = 0;
   int32_t minI = 0, maxI = 0, minJ = 0, maxJ = 0;  // node bounds of all samples
+  // Node bounds of the plan boxes of all triangles sampled so far: the grid
+  // the job walks. Once it exceeds the node limit, the job cannot succeed.
+  bool anyBox = false;
+  int32_t boxMinI = 0, boxMaxI = 0, boxMinJ = 0, boxMaxJ = 0;
   // Grid steps of the whole job, for the cancel poll. Wider than the grid
   // indices so that a very long job cannot wrap it.
   int64_t stepCounter = 0;
