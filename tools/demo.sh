@@ -20,6 +20,10 @@ rm -rf demo
 python3 tools/terrain_points.py demo/triangulation >/dev/null
 run triangulation
 
+# A triangulation inside an outer boundary, around a pond (a hole).
+python3 tools/boundary_job.py demo/boundary
+run boundary
+
 # Elevation bands of that triangulation's triangles.
 python3 tools/faces_to_triangles.py demo/bands demo/triangulation/tinforge*.dxf
 run bands
