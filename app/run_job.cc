@@ -27,14 +27,15 @@ void PublishOutcome(const ExchangeDir& exchange, int32_t code) {
 }
 
 // The shortest text a record can take: "0 0 0" for a point, "1 0 0 0 0 0 0"
-// for a breakline, each followed by a separator. A file shorter than the
-// count needs is refused before memory is taken for the count.
+// for a breakline, each followed by a separator. A file that is missing or
+// shorter than the count needs is refused before memory is taken for the
+// count.
 constexpr int64_t kShortestPointText = 6;
 constexpr int64_t kShortestBreaklineText = 14;
 
 bool FileCanHold(const std::string& path, int64_t count, int64_t shortestRecord) {
   int64_t size = FileSize(path);
-  return size < 0 || size >= count * shortestRecord - 1;
+  return size >= 0 && size >= count * shortestRecord - 1;
 }
 
 // A zeroed array of count records, or null when count is not positive or the

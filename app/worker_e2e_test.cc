@@ -34,6 +34,12 @@ TEST(JobControlEndToEnd, ResultCodesAndFilesLeft) {
        {{"tinforge.pl", "4 0"}, {"tinforge.poi", points}, {"tinforge.ret", "-1"}}},
       {"missing breakline file", {{"tinforge.pl", "3 2"}, {"tinforge.poi", points}},
        {{"tinforge.pl", "3 2"}, {"tinforge.poi", points}, {"tinforge.ret", "-1"}}},
+      {"cancelled volume job removes an earlier result",
+       {{"tinforge.pl", "1 -98 1"}, {"tinforge.poi", "0 0 0 10 0 0 0 10 0"}, {"tinforge.can", ""},
+        {"tinforge.ret", "-10"}},
+       {{"tinforge.pl", "1 -98 1"}}},
+      {"absurd point count and no point file", {{"tinforge.pl", "2000000000 0"}},
+       {{"tinforge.pl", "2000000000 0"}, {"tinforge.ret", "-1"}}},
       {"absurd point count for the file", {{"tinforge.pl", "2000000000 0"}, {"tinforge.poi", points}},
        {{"tinforge.pl", "2000000000 0"}, {"tinforge.poi", points}, {"tinforge.ret", "-1"}}},
   };
