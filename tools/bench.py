@@ -202,11 +202,12 @@ def report(bench, cases, bands, volume, runs):
     lines = []
     have_cgal = bench.have_cgal
     lines.append("Triangulation: seconds, median [min-max] of %d runs; ours = our core (triangles to a "
-                 "counting sink), job = whole worker (text in, DXF published); ratios of medians." % runs)
+                 "counting sink), job = whole worker (text in, DXF published); cpu = processor time of the "
+                 "same section, median; ratios of medians." % runs)
     lines.append("")
-    head = ["case", "points", "triangles", "ours core s"]
+    head = ["case", "points", "triangles", "ours core s", "ours cpu s"]
     if have_cgal:
-        head += ["CGAL DT s", "CGAL CDT s", "ours/DT", "ours/CDT", "ours/DT cpu"]
+        head += ["CGAL DT s", "DT cpu s", "CGAL CDT s", "ours/DT", "ours/CDT", "ours/DT cpu"]
     head += ["whole job s", "peak MB ours"]
     if have_cgal:
         head += ["peak MB DT", "peak MB CDT"]
@@ -215,13 +216,13 @@ def report(bench, cases, bands, volume, runs):
     for c in cases:
         s = c["samples"]
         ours = [float(x["tin_s"]) for x in s["core"]]
-        row = [c["case"], str(c["points"]), str(c["triangles"]), spread(ours)]
+        ours_cpu = median([float(x["tin_cpu_s"]) for x in s["core"]])
+        row = [c["case"], str(c["points"]), str(c["triangles"]), spread(ours), "%.3f" % ours_cpu]
         if have_cgal:
             dt = [float(x["tin_s"]) for x in s["dt"]]
             cdt = [float(x["tin_s"]) for x in s["cdt"]]
-            ours_cpu = median([float(x["tin_cpu_s"]) for x in s["core"]])
             dt_cpu = median([float(x["tin_cpu_s"]) for x in s["dt"]])
-            row += [spread(dt), spread(cdt), "%.1f" % (median(ours) / median(dt)),
+            row += [spread(dt), "%.3f" % dt_cpu, spread(cdt), "%.1f" % (median(ours) / median(dt)),
                     "%.1f" % (median(ours) / median(cdt)), "%.1f" % (ours_cpu / dt_cpu)]
         row += [spread([x["wall"] for x in s["job"]]), megabytes(max(x["peak"] for x in s["core"]))]
         if have_cgal:
