@@ -52,3 +52,48 @@ TEST(JobControlEndToEnd, ResultCodesAndFilesLeft) {
 }
 
 }  // namespace
+
+namespace {
+
+// Breaklines a host may get wrong: every case ends with a defined code and,
+// on success, drawings whose faces match the count.
+TEST(BreaklineInputEndToEnd, DefinedOutcomes) {
+  const std::string points = "0 0 0\n10 0 0\n10 10 0\n0 10 0\n5 4 0\n";
+  struct Case {
+    const char* name;
+    const char* parameters;
+    const char* breaklines;
+    const char* option;
+    const char* result;
+  } cases[] = {
+      // Breaklines bound regions: without a boundary (class 1) segment there
+      // is no area, every point lies outside it and no triangle is made.
+      {"only a hole code", "5 1", "2 0 0 0 10 10 0\n", "1", "0"},
+      {"only a code beyond the classes", "5 1", "300 0 0 0 10 10 0\n", "1", "0"},
+      {"open boundary", "5 2", "1 0 0 0 10 10 0\n1 10 10 0 0 10 0\n", "1", "1"},
+      {"crossing boundary segments, option 0", "5 2", "1 0 0 0 10 10 0\n1 10 0 0 0 10 0\n", "0", "-22"},
+      // Dropped segments leave a job without breakline records: the seed runs.
+      {"segment ends matching no point", "5 1", "1 1 1 0 2 2 0\n", "1", "4"},
+      {"segment ends off the points' elevation", "5 1", "1 0 0 1 10 10 1\n", "1", "4"},
+      // Both ends within the tolerance (1e-8 here) of one point, 1.5e-8 apart.
+      {"segment whose ends match one point", "5 1", "1 5 3.9999999925 0 5 4.0000000075 0\n", "1", "-21"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WorkerRun run = RunWorker({{"tinforge.pl", c.parameters},
+                               {"tinforge.poi", points},
+                               {"tinforge.lin", c.breaklines},
+                               {"tinforge.tot", c.option}});
+    EXPECT_EQ(run.exitStatus, 1);
+    EXPECT_EQ(run.files["tinforge.ret"], c.result);
+    int faces = 0;
+    for (const auto& [name, bytes] : run.files)
+      if (name.size() > 12 && name.compare(0, 8, "tinforge") == 0 && name.find(".dxf") != std::string::npos)
+        faces += CountFaces(bytes);
+    if (c.result[0] != '-') {
+      EXPECT_EQ(std::to_string(faces), c.result);
+    }
+  }
+}
+
+}  // namespace
