@@ -8,17 +8,39 @@
 
 namespace {
 
+// "00" to "99": two digits per division.
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
 // Writes the decimal digits of v (v < 10^20) and returns the end.
 char* WriteDigits(char* out, uint64_t v) {
   char digits[20];
-  int n = 0;
-  do {
-    digits[n++] = static_cast<char>('0' + v % 10);
-    v /= 10;
-  } while (v != 0);
-  while (n > 0)
-    *out++ = digits[--n];
-  return out;
+  char* at = digits + sizeof digits;
+  while (v >= 100) {
+    at -= 2;
+    std::memcpy(at, kDigitPairs + 2 * (v % 100), 2);
+    v /= 100;
+  }
+  if (v >= 10) {
+    at -= 2;
+    std::memcpy(at, kDigitPairs + 2 * v, 2);
+  } else {
+    *--at = static_cast<char>('0' + v);
+  }
+  const size_t n = static_cast<size_t>(digits + sizeof digits - at);
+  std::memcpy(out, at, n);
+  return out + n;
+}
+
+// The next double above a finite non-negative one: its bit pattern plus one.
+double NextUp(double v) {
+  uint64_t bits;
+  std::memcpy(&bits, &v, sizeof bits);
+  ++bits;
+  std::memcpy(&v, &bits, sizeof v);
+  return v;
 }
 
 char* FormatFixedSlow(char* out, double value, int decimals) {
@@ -50,7 +72,7 @@ char* FormatFixed6(char* out, double value) {
   double scaled = magnitude * 1e6;
   double whole = std::floor(scaled);
   double fraction = scaled - whole;
-  double ulp = std::nextafter(scaled, 2e15) - scaled;
+  double ulp = NextUp(scaled) - scaled;
   if (std::fabs(fraction - 0.5) <= ulp)
     return FormatFixedSlow(out, value, 6);
   uint64_t rounded = static_cast<uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
@@ -59,10 +81,9 @@ char* FormatFixed6(char* out, double value) {
   out = WriteDigits(out, rounded / 1000000);
   *out++ = '.';
   uint32_t decimals = static_cast<uint32_t>(rounded % 1000000);
-  for (int i = 5; i >= 0; --i) {
-    out[i] = static_cast<char>('0' + decimals % 10);
-    decimals /= 10;
-  }
+  std::memcpy(out, kDigitPairs + 2 * (decimals / 10000), 2);
+  std::memcpy(out + 2, kDigitPairs + 2 * (decimals / 100 % 100), 2);
+  std::memcpy(out + 4, kDigitPairs + 2 * (decimals % 100), 2);
   return out + 6;
 }
 

@@ -42,6 +42,12 @@ TEST(NumberFormat, KnownTexts) {
       {-123456789.25, "-123456789.250000"},
       {999999999.9999996, "1000000000.000000"},
       {5.0 / 3.0, "1.666667"},
+      // whole parts and decimals across the two-digit steps of the writer
+      {9.000009, "9.000009"},
+      {10.09901, "10.099010"},
+      {99.99, "99.990000"},
+      {100.000001, "100.000001"},
+      {512345.678901, "512345.678901"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -53,7 +59,8 @@ TEST(NumberFormat, IntTexts) {
   struct Case {
     int32_t value;
     const char* text;
-  } cases[] = {{0, "0"}, {-28, "-28"}, {25000, "25000"}, {INT32_MIN, "-2147483648"}, {INT32_MAX, "2147483647"}};
+  } cases[] = {{0, "0"},       {-28, "-28"},  {25000, "25000"}, {INT32_MIN, "-2147483648"},
+               {INT32_MAX, "2147483647"}, {9, "9"}, {10, "10"}, {-100, "-100"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     char buffer[kMaxNumberText];
