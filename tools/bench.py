@@ -208,10 +208,10 @@ def report(bench, cases, bands, volume, runs):
     head = ["case", "points", "triangles", "ours core s", "ours cpu s"]
     if have_cgal:
         head += ["CGAL DT s", "DT cpu s", "CGAL CDT s", "ours/DT", "ours/CDT", "ours/DT cpu"]
-    head += ["whole job s", "peak MB ours"]
+    head += ["whole job s", "peak MiB ours"]
     if have_cgal:
-        head += ["peak MB DT", "peak MB CDT"]
-    head += ["peak MB job"]
+        head += ["peak MiB DT", "peak MiB CDT"]
+    head += ["peak MiB job"]
     rows = []
     for c in cases:
         s = c["samples"]
@@ -233,10 +233,10 @@ def report(bench, cases, bands, volume, runs):
     growth = []
     for c in cases:
         s = c["samples"]
-        entry = "%s %d: ours %s MB" % (c["case"], c["size"], megabytes(
+        entry = "%s %d: ours %s MiB" % (c["case"], c["size"], megabytes(
             max(int(x["peak_kb"]) - int(x["peak_before_kb"]) for x in s["core"])))
         if have_cgal:
-            entry += ", DT %s MB, CDT %s MB" % tuple(megabytes(
+            entry += ", DT %s MiB, CDT %s MiB" % tuple(megabytes(
                 max(int(x["peak_kb"]) - int(x["peak_before_kb"]) for x in s[t])) for t in ("dt", "cdt"))
         growth.append(entry)
     if growth:
@@ -244,7 +244,7 @@ def report(bench, cases, bands, volume, runs):
         lines += ["- " + g for g in growth]
     if bands or volume:
         lines += ["", "Band and volume jobs: whole worker, seconds median [min-max] of %d runs." % runs, ""]
-        head = ["job", "input", "seconds", "throughput", "peak MB"]
+        head = ["job", "input", "seconds", "throughput", "peak MiB"]
         rows = []
         if bands:
             t = median([r["wall"] for r in bands["runs"]])
