@@ -54,19 +54,23 @@ double Orientation(const Point3& a, const Point3& b, const Point3& c) {
                            Kernel::Point_2(c.x, c.y));
 }
 
-// Delaunay triangulation with the sides of seed as constraints and the
-// points strictly inside seed left out.
+// 1 when some point other than the corners lies strictly inside the triangle.
+bool Encloses(const std::vector<Point3>& points, const Corners& t) {
+  const Point3 &a = points[t[0]], &b = points[t[1]], &c = points[t[2]];
+  const double turn = Orientation(a, b, c);
+  for (const Point3& p : points)
+    if (Orientation(a, b, p) == turn && Orientation(b, c, p) == turn &&
+        Orientation(c, a, p) == turn)
+      return true;
+  return false;
+}
+
+// Delaunay triangulation of all points with the sides of seed as constraints.
 TriangleSet DelaunayAround(const std::vector<Point3>& points, const Corners& seed) {
   Constrained cdt;
   std::vector<Constrained::Vertex_handle> handles(points.size());
-  const Point3 &a = points[seed[0]], &b = points[seed[1]], &c = points[seed[2]];
-  const double turn = Orientation(a, b, c);
   for (size_t i = 0; i < points.size(); ++i) {
-    const Point3& p = points[i];
-    if (Orientation(a, b, p) == turn && Orientation(b, c, p) == turn &&
-        Orientation(c, a, p) == turn)
-      continue;
-    handles[i] = cdt.insert(Kernel::Point_2(p.x, p.y));
+    handles[i] = cdt.insert(Kernel::Point_2(points[i].x, points[i].y));
     handles[i]->info() = static_cast<int>(i);
   }
   for (int j = 0; j < 3; ++j)
@@ -126,8 +130,9 @@ int SeedWalkChoice(const std::vector<Point3>& p, int a, int b, double tolerance)
 // The seed's third point is searched on both sides of the seed edge while the
 // window shrinks to the circle of the last point taken, so a better point on
 // the other side can stay unseen. Then the result must be exactly the
-// Delaunay triangulation constrained by that seed triangle (points strictly
-// inside it left out), and the seed's point the one the walk could see.
+// Delaunay triangulation constrained by that seed triangle, and the seed's
+// point the one the walk could see, around no other point (a triangle around
+// a point is searched again on its side alone).
 bool CompareWithDelaunay(const TriangulationRun& run, const std::vector<Point3>& handedIn) {
   const double tolerance = ToleranceFor(LargestCoordinate(static_cast<int32_t>(handedIn.size()), handedIn.data()));
   EXPECT_EQ(CheckTriangulationInvariants(run.points, run.triangles), "");
@@ -156,6 +161,7 @@ bool CompareWithDelaunay(const TriangulationRun& run, const std::vector<Point3>&
   Corners sortedSeed = seed;
   std::sort(sortedSeed.begin(), sortedSeed.end());
   EXPECT_EQ(truth.count(sortedSeed), 0u) << "a Delaunay seed, yet the results differ";
+  EXPECT_FALSE(Encloses(run.points, sortedSeed)) << "the seed triangle holds a point";
   EXPECT_TRUE(ours == DelaunayAround(run.points, sortedSeed))
       << "differs from the Delaunay triangulation around the seed triangle";
   return true;
@@ -181,6 +187,39 @@ TEST(DelaunayOracle, LargerSets) {
     TriangulationRun run = Triangulate(c.points, c.option);
     ASSERT_EQ(run.result, 0);
     CompareWithDelaunay(run, c.points);
+  }
+}
+
+TEST(DelaunayOracle, SeedAroundAPointIsSearchedAgainOnItsSide) {
+  // Sets whose seed search on both sides takes a triangle around a point:
+  // searched again on that side, the seed and all that follows is Delaunay.
+  struct Case {
+    const char* name;
+    std::vector<Point3> points;
+  } cases[] = {
+      {"clustered 126", ClusteredPoints(126, 0, 0, 10, 306)},
+      {"clustered 164", ClusteredPoints(164, 0, 0, 10, 1144)},
+  };
+  for (const Case& c : cases) {
+    const double tolerance = ToleranceFor(
+        LargestCoordinate(static_cast<int32_t>(c.points.size()), c.points.data()));
+    for (int32_t option : {0, 1, 2}) {
+      SCOPED_TRACE(testing::Message() << c.name << ", option " << option);
+      TriangulationRun run = Triangulate(c.points, option);
+      ASSERT_EQ(run.result, 0);
+      ASSERT_FALSE(run.triangles.empty());
+      const int count = static_cast<int>(run.points.size());
+      const int a = count / 2;
+      int b = 0;
+      while (b < count && (run.points[b].x != run.triangles[0][1].x ||
+                           run.points[b].y != run.triangles[0][1].y))
+        ++b;
+      ASSERT_LT(b, count);
+      const int walk = SeedWalkChoice(run.points, a, b, tolerance);
+      ASSERT_GE(walk, 0);
+      EXPECT_TRUE(Encloses(run.points, Corners{a, b, walk}));
+      EXPECT_FALSE(CompareWithDelaunay(run, c.points)) << "not the Delaunay triangulation";
+    }
   }
 }
 

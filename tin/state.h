@@ -96,4 +96,6 @@ struct TriangulationState {
   // What the search leaves for the driver about the chosen point.
   LineEquation chosenLineStart, chosenLineEnd;
   int32_t closeStart = -1, closeEnd = -1;
+  // The angle units that search added at the chosen point, at S and at E.
+  int32_t addedAngle[3] = {0, 0, 0};
 };

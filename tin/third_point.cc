@@ -21,11 +21,21 @@ int32_t Solve2x2(double a1, double b1, double c1, double a2, double b2, double c
   return 1;
 }
 
-void AddAngle(int32_t* sum, double radians) {
+int32_t AddAngle(int32_t* sum, double radians) {
   const int32_t units = TruncateToInt32(radians * 1e7);
   // Wraps like the 32-bit addition it stands for; only reachable with
   // coordinates so large that the cosines are not numbers.
   *sum = static_cast<int32_t>(static_cast<uint32_t>(*sum) + static_cast<uint32_t>(units));
+  return units;
+}
+
+void TakeBackAngles(TriangulationState& state, int32_t S, int32_t E, int32_t P) {
+  int32_t* sums = state.angleSum.get();
+  const int32_t at[3] = {P, S, E};
+  // The wrapping subtraction undoes the wrapping addition exactly.
+  for (int32_t j = 0; j < 3; ++j)
+    sums[at[j]] = static_cast<int32_t>(static_cast<uint32_t>(sums[at[j]]) -
+                                       static_cast<uint32_t>(state.addedAngle[j]));
 }
 
 void SetEdgeScratch(TriangulationState& state, const Point3* points, int32_t S, int32_t E) {
@@ -48,12 +58,16 @@ void SetEdgeScratch(TriangulationState& state, const Point3* points, int32_t S, 
 }
 
 int32_t FindThirdPoint(TriangulationState& state, int32_t n, const Point3* points, int32_t S,
-                       int32_t E, int32_t D, int32_t* P) {
+                       int32_t E, int32_t D, int32_t* P, int32_t keepSide) {
   const double A = state.currentLine.a, B = state.currentLine.b, C = state.currentLine.c;
   const double norm = std::sqrt(A * A + B * B);
+  // Without an opposite corner a wanted side stands in for one on the other.
+  const bool oneSided = D != -1 || keepSide != 0;
   double sideD = 0;
   if (D != -1)
     sideD = A * points[D].x + B * points[D].y - C;
+  else if (keepSide != 0)
+    sideD = keepSide > 0 ? -1.0 : 1.0;
   double bestCosine = 1e30;
   int32_t chosen = -1;
   state.closeStart = -1;
@@ -89,7 +103,7 @@ int32_t FindThirdPoint(TriangulationState& state, int32_t n, const Point3* point
     if (k == S || k == E || k == D)
       return;
     const double side = A * pk.x + B * pk.y - C;
-    if (D != -1 && sideD * side >= 0)
+    if (oneSided && sideD * side >= 0)
       return;
     const double kux = ps.x - pk.x, kuy = ps.y - pk.y;
     const double kvx = pe.x - pk.x, kvy = pe.y - pk.y;
@@ -171,8 +185,8 @@ int32_t FindThirdPoint(TriangulationState& state, int32_t n, const Point3* point
   if (state.closeEnd != -1)
     state.edgeTags[state.closeEnd].closed = 1;
   int32_t* sums = state.angleSum.get();
-  AddAngle(&sums[chosen], ClampedAcos(bestCosine));
-  AddAngle(&sums[S], ClampedAcos(-(ux * dx + uy * dy) / uLength / length));
-  AddAngle(&sums[E], ClampedAcos((vx * dx + vy * dy) / vLength / length));
+  state.addedAngle[0] = AddAngle(&sums[chosen], ClampedAcos(bestCosine));
+  state.addedAngle[1] = AddAngle(&sums[S], ClampedAcos(-(ux * dx + uy * dy) / uLength / length));
+  state.addedAngle[2] = AddAngle(&sums[E], ClampedAcos((vx * dx + vy * dy) / vLength / length));
   return 0;
 }

@@ -14,7 +14,8 @@ int32_t Solve2x2(double a1, double b1, double c1, double a2, double b2, double c
 
 // Adds the angle (radians) to a point's angle sum in whole 1e-7 radian units,
 // truncated, with the x86 conversion's behaviour for values out of range.
-void AddAngle(int32_t* sum, double radians);
+// Returns the units added.
+int32_t AddAngle(int32_t* sum, double radians);
 
 // 1 when a point's angle sum marks it as fully surrounded or excluded.
 inline bool IsClosedAngleSum(int32_t sum) {
@@ -26,10 +27,16 @@ inline bool IsClosedAngleSum(int32_t sum) {
 // regionCheck, edgeSumX/Y, the edge box and, under the cell filter, its cell.
 void SetEdgeScratch(TriangulationState& state, const Point3* points, int32_t S, int32_t E);
 
-// Chooses P for the edge S-E on the side away from D (either side when D is
-// -1). Relies on currentLine and currentEdge. On success (0) marks the records
-// the triangle closes, adds its angles to angleSum and leaves chosenLineStart,
+// Chooses P for the edge S-E on the side away from D. When D is -1, keepSide
+// +1 or -1 takes only points whose side value of currentLine has that sign,
+// and keepSide 0 takes either side. Relies on currentLine and currentEdge. On
+// success (0) marks the records the triangle closes, adds its angles to
+// angleSum (and leaves them in addedAngle) and leaves chosenLineStart,
 // chosenLineEnd, closeStart and closeEnd; returns 1 with *P = -1 when no
 // admissible point exists.
 int32_t FindThirdPoint(TriangulationState& state, int32_t n, const Point3* points, int32_t S,
-                       int32_t E, int32_t D, int32_t* P);
+                       int32_t E, int32_t D, int32_t* P, int32_t keepSide = 0);
+
+// Takes back the angles that the last successful search over S-E added at
+// S, E and its choice P. Only for a triangle that closed no record.
+void TakeBackAngles(TriangulationState& state, int32_t S, int32_t E, int32_t P);

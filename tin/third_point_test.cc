@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "tin/clamped_acos.h"
@@ -139,6 +141,50 @@ TEST(FindThirdPoint, ClosesTheRecordsItsSidesCoincideWith) {
   EXPECT_EQ(f.state.closeEnd, r13);
   EXPECT_EQ(f.state.edgeTags[r01].closed, 1);
   EXPECT_EQ(f.state.edgeTags[r13].closed, 1);
+}
+
+TEST(FindThirdPoint, WantedSideWithoutOppositeCorner) {
+  // Edge 0 (0,0) to 3 (2,0); 1 (1,-0.5) below sees it better than 2 (1,1) above.
+  struct Case {
+    const char* name;
+    std::vector<Point3> points;
+    int32_t keepSide, result, chosen;
+  } cases[] = {
+      {"both sides", {{0, 0, 0}, {1, -0.5, 0}, {1, 1, 0}, {2, 0, 0}}, 0, 0, 1},
+      {"above only", {{0, 0, 0}, {1, -0.5, 0}, {1, 1, 0}, {2, 0, 0}}, 1, 0, 2},
+      {"below only", {{0, 0, 0}, {1, -0.5, 0}, {1, 1, 0}, {2, 0, 0}}, -1, 0, 1},
+      {"nothing above", {{0, 0, 0}, {1, -0.5, 0}, {2, 0, 0}}, 1, 1, -1},
+      {"a point on the line is on neither side", {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}, -1, 1, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FrontFixture f(c.points);
+    const int32_t E = f.n() - 1;
+    int32_t P = 99;
+    EXPECT_EQ(f.Find(0, E, -1, &P, c.keepSide), c.result);
+    EXPECT_EQ(P, c.chosen);
+    if (c.result == 1) {
+      EXPECT_EQ(f.state.angleSum[0], 0);
+      EXPECT_EQ(f.state.angleSum[E], 0);
+    }
+  }
+}
+
+TEST(FindThirdPoint, TakeBackAnglesRestoresTheSums) {
+  // Sums from earlier triangles, one of them wrapping when the angle is added.
+  FrontFixture f({{0, 0, 0}, {1, 1, 0}, {2, 0, 0}});
+  const int32_t before[3] = {123, INT32_MAX - 5, -40};
+  std::copy(before, before + 3, f.state.angleSum.get());
+  int32_t P = -1;
+  ASSERT_EQ(f.Find(0, 2, -1, &P), 0);
+  ASSERT_EQ(P, 1);
+  EXPECT_LT(f.state.angleSum[1], 0);  // wrapped
+  const int64_t added = int64_t{f.state.addedAngle[0]} + f.state.addedAngle[1] + f.state.addedAngle[2];
+  EXPECT_GE(added, 31415924);
+  EXPECT_LE(added, 31415926);
+  TakeBackAngles(f.state, 0, 2, P);
+  for (int32_t k = 0; k < 3; ++k)
+    EXPECT_EQ(f.state.angleSum[k], before[k]) << k;
 }
 
 }  // namespace

@@ -147,6 +147,12 @@ std::string CheckTriangulationInvariants(const std::vector<Point3>& points,
     }
     area += std::fabs(Cross(t[0], t[1], t[2])) / 2;
   }
+  // A point inside the hull that no triangle takes leaves the areas intact.
+  std::vector<bool> used(points.size());
+  for (const auto& [edge, uses] : edgeUse)
+    used[static_cast<size_t>(edge.first)] = used[static_cast<size_t>(edge.second)] = true;
+  if (!triangles.empty() && std::find(used.begin(), used.end(), false) != used.end())
+    return "a point is the corner of no triangle";
   std::vector<Point3> hull = Hull(points);
   // An edge with one triangle must run along one side of the hull.
   auto onHullSide = [&](const Point3& p, size_t i) {
@@ -192,7 +198,7 @@ int32_t FrontFixture::Add(int32_t from, int32_t to, int32_t opposite) {
   return state.lastEdge;
 }
 
-int32_t FrontFixture::Find(int32_t S, int32_t E, int32_t D, int32_t* P) {
+int32_t FrontFixture::Find(int32_t S, int32_t E, int32_t D, int32_t* P, int32_t keepSide) {
   LineThrough(points[S].x, points[S].y, points[E].x, points[E].y, &state.currentLine);
-  return FindThirdPoint(state, n(), points.data(), S, E, D, P);
+  return FindThirdPoint(state, n(), points.data(), S, E, D, P, keepSide);
 }

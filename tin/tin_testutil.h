@@ -35,8 +35,9 @@ std::vector<Point3> GridPoints(int cols, int rows, double x0, double y0);
 double HullArea(const std::vector<Point3>& points);
 
 // Checks that each corner is one of points, that no triangle repeats, that
-// every edge has at most two triangles and exactly one only on the convex
-// hull, and that the areas add up to the hull's area. Empty when all hold.
+// every point is a corner (when there are triangles), that every edge has at
+// most two triangles and exactly one only on the convex hull, and that the
+// areas add up to the hull's area. Empty when all hold.
 std::string CheckTriangulationInvariants(const std::vector<Point3>& points,
                                          const std::vector<Triangle>& triangles);
 
@@ -49,7 +50,7 @@ struct FrontFixture {
   // Appends the record from-to (its own line) with opposite; its index.
   int32_t Add(int32_t from, int32_t to, int32_t opposite);
   // Searches over the edge S-E with currentLine set to its line.
-  int32_t Find(int32_t S, int32_t E, int32_t D, int32_t* P);
+  int32_t Find(int32_t S, int32_t E, int32_t D, int32_t* P, int32_t keepSide = 0);
 
   std::vector<Point3> points;
   TriangulationState state;

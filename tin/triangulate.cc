@@ -54,6 +54,34 @@ int32_t AllocateFront(TriangulationState& state, int32_t keptCount) {
   return 0;
 }
 
+double SideValue(const LineEquation& line, const Point3& p) {
+  return line.a * p.x + line.b * p.y - line.c;
+}
+
+bool SameStrictSign(double u, double v) { return (u > 0 && v > 0) || (u < 0 && v < 0); }
+
+// True when a point other than the corners lies strictly inside the triangle
+// a, b, c just chosen over a-b: on the corner's side of each of the lines
+// the search left (a-b in currentLine, c-a and c-b in the chosen lines).
+bool EnclosesPoint(const TriangulationState& state, int32_t n, const Point3* points, int32_t a,
+                   int32_t b, int32_t c) {
+  const LineEquation& ab = state.currentLine;
+  const LineEquation& ca = state.chosenLineStart;
+  const LineEquation& cb = state.chosenLineEnd;
+  const double cSide = SideValue(ab, points[c]);
+  const double bSide = SideValue(ca, points[b]);
+  const double aSide = SideValue(cb, points[a]);
+  for (int32_t k = 0; k < n; ++k) {
+    if (k == a || k == b || k == c)
+      continue;
+    const Point3& p = points[k];
+    if (SameStrictSign(SideValue(ab, p), cSide) && SameStrictSign(SideValue(ca, p), bSide) &&
+        SameStrictSign(SideValue(cb, p), aSide))
+      return true;
+  }
+  return false;
+}
+
 // The seed triangle over the middle point in x and its nearest neighbour.
 int32_t BuildSeedTriangle(TriangulationState& state, int32_t n, const Point3* points,
                           const TriangleSink& sink) {
@@ -69,6 +97,21 @@ int32_t BuildSeedTriangle(TriangulationState& state, int32_t n, const Point3* po
   int32_t c = -1;
   if (FindThirdPoint(state, n, points, a, b, -1, &c) != 0)
     return kNoResultCode;
+  // Searching both sides, the walk can end one side at a window that a
+  // point on the other side had set, and miss a better point there. If such
+  // a point lies inside the triangle, no later triangle can take it and the
+  // survey loses it: search c's side again on its own, as an open record's
+  // side is searched, which finds the point that sees a-b best there. Until
+  // now no record exists, so the angles are all the first search changed.
+  if (EnclosesPoint(state, n, points, a, b, c)) {
+    const int32_t keepSide = SideValue(state.currentLine, points[c]) > 0 ? 1 : -1;
+    TakeBackAngles(state, a, b, c);
+    int32_t better = -1;
+    if (FindThirdPoint(state, n, points, a, b, -1, &better, keepSide) == 0)
+      c = better;
+    else if (FindThirdPoint(state, n, points, a, b, -1, &c) != 0)  // the first choice again
+      return kNoResultCode;
+  }
   const LineEquation startLine = state.chosenLineStart;
   const LineEquation endLine = state.chosenLineEnd;
   if ((code = AppendEdge(state, a, b, c, state.currentLine, points)) != 0 ||

@@ -65,6 +65,8 @@ TEST(TriangulationEndToEnd, DrawingsHoldTheTrianglesOfTheDriver) {
       {"option 2 from the option file", UniformPoints(500, -30, -40, 20, 42), "2", 1},
       {"no option file on random points", UniformPoints(400, 1e6, 2e6, 900, 43), nullptr, 1},
       {"more than 25000 triangles", UniformPoints(13000, 0, 0, 1000, 44), "1", 2},
+      {"seed searched again around points, option 0", ClusteredPoints(164, 0, 0, 10, 1144), "0",
+       1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "exchange/result_code.h"
+#include "tin/open_edges.h"
 #include "tin/tin_testutil.h"
 #include "tin/tolerance.h"
 
@@ -185,6 +186,54 @@ TEST(TriangulatePoints, RandomSetsMeetTheInvariants) {
     EXPECT_EQ(run.keptCount, static_cast<int32_t>(c.points.size()));
     EXPECT_EQ(CheckTriangulationInvariants(run.points, run.triangles), "");
   }
+}
+
+// Sorted by x the middle point is (457,311) and its nearest neighbour
+// (426,318). Searching both sides of that edge the walk settles on (387,266)
+// and never meets (426,294), which lies inside that triangle.
+const std::vector<Point3> kSeedHidesAPoint = {
+    {457, 311, 0}, {814, 618, 1}, {454, 585, 2}, {426, 318, 3}, {393, 313, 4},
+    {771, 534, 5}, {426, 294, 6}, {848, 704, 7}, {387, 266, 8}, {774, 704, 9},
+};
+
+TEST(TriangulatePoints, SeedSearchMeetsAPointInsideItsTriangle) {
+  // The situation itself: the search over the seed edge on both sides.
+  TriangulationRun sorted = Triangulate(kSeedHidesAPoint, 1);
+  FrontFixture f(sorted.points, ToleranceFor(848));
+  const int32_t a = f.n() / 2;
+  const int32_t b = NearestPoint(a, f.n(), f.points.data());
+  int32_t c = -1;
+  ASSERT_EQ(f.Find(a, b, -1, &c), 0);
+  EXPECT_TRUE(SamePoint(f.points[a], {457, 311, 0}));
+  EXPECT_TRUE(SamePoint(f.points[b], {426, 318, 3}));
+  EXPECT_TRUE(SamePoint(f.points[c], {387, 266, 8}));
+}
+
+TEST(TriangulatePoints, PointInsideTheFirstSeedChoiceIsKept) {
+  // Sets where the seed search on both sides chose a triangle around a point.
+  struct Case {
+    const char* name;
+    std::vector<Point3> points;
+  } cases[] = {
+      {"ten points", kSeedHidesAPoint},
+      {"clustered 126, one point inside", ClusteredPoints(126, 0, 0, 10, 306)},
+      {"clustered 164, four points inside", ClusteredPoints(164, 0, 0, 10, 1144)},
+  };
+  for (const Case& c : cases) {
+    for (int32_t option : {0, 1, 2}) {
+      SCOPED_TRACE(testing::Message() << c.name << ", option " << option);
+      TriangulationRun run = Triangulate(c.points, option);
+      ASSERT_EQ(run.result, 0);
+      EXPECT_EQ(run.keptCount, static_cast<int32_t>(c.points.size()));
+      EXPECT_EQ(CheckTriangulationInvariants(run.points, run.triangles), "");
+    }
+  }
+  // The seed's third point is the one inside, the best on that side.
+  TriangulationRun run = Triangulate(kSeedHidesAPoint, 1);
+  ASSERT_FALSE(run.triangles.empty());
+  EXPECT_TRUE(SamePoint(run.triangles[0][0], {457, 311, 0}));
+  EXPECT_TRUE(SamePoint(run.triangles[0][1], {426, 318, 3}));
+  EXPECT_TRUE(SamePoint(run.triangles[0][2], {426, 294, 6}));
 }
 
 TEST(TriangulatePoints, UnknownOptionActsAsOption1) {
