@@ -45,14 +45,6 @@ void EmitTriangle(void* context, double x1, double y1, double z1, double x2, dou
   WriteTriangle(*static_cast<TriangleOutput*>(context), x1, y1, z1, x2, y2, z2, x3, y3, z3);
 }
 
-bool CancelMarkerExists(const TriangleOutput& output) {
-  FILE* marker = std::fopen(ExchangePath(*output.exchange, kCancelMarkerName).c_str(), "rb");
-  if (!marker)
-    return false;
-  std::fclose(marker);
-  return true;
-}
-
 }  // namespace
 
 bool OpenDrawingInProgress(TriangleOutput& output) {
@@ -75,7 +67,7 @@ void WriteTriangle(TriangleOutput& output, double x1, double y1, double z1, doub
   if (!PublishDrawing(output))
     return;
   LetOneMessageThrough();
-  if (CancelMarkerExists(output))
+  if (CancelMarkerExists(ExchangePath(*output.exchange, kCancelMarkerName)))
     output.cancelFlag = 1;
   OpenDrawingInProgress(output);
 }

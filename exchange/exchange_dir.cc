@@ -1,6 +1,8 @@
 // Exchange paths: the one setting is the directory named on the command line.
 #include "exchange/exchange_dir.h"
 
+#include <cstdio>
+
 #include "platform/platform.h"
 
 ExchangeDir ExchangeDirFromArgs(int argc, char** argv) {
@@ -18,4 +20,12 @@ ExchangeDir ExchangeDirFromArgs(int argc, char** argv) {
 
 std::string ExchangePath(const ExchangeDir& exchange, const char* name) {
   return exchange.dir + name;
+}
+
+bool CancelMarkerExists(const std::string& markerPath) {
+  FILE* marker = std::fopen(markerPath.c_str(), "rb");
+  if (!marker)
+    return false;
+  std::fclose(marker);
+  return true;
 }

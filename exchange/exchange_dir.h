@@ -13,6 +13,10 @@ ExchangeDir ExchangeDirFromArgs(int argc, char** argv);
 // dir + name: every exchange file is the directory plus its fixed name.
 std::string ExchangePath(const ExchangeDir& exchange, const char* name);
 
+// The host asks a running job to stop by creating the cancel marker; it
+// counts as present when it can be opened for reading.
+bool CancelMarkerExists(const std::string& markerPath);
+
 constexpr const char kParameterFileName[] = "tinforge.pl";
 constexpr const char kPointFileName[] = "tinforge.poi";  // also the triangle file
 constexpr const char kBreaklineFileName[] = "tinforge.lin";

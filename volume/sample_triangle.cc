@@ -52,14 +52,6 @@ void DiscardSampleFile(VolumeState& state) {
   RemoveFile(state.samplePath);
 }
 
-bool CancelMarkerExists(const VolumeState& state) {
-  FILE* marker = std::fopen(state.cancelPath.c_str(), "rb");
-  if (!marker)
-    return false;
-  std::fclose(marker);
-  return true;
-}
-
 // Appends one record; false when the sample cannot be written (or would be
 // the sample count's last value).
 bool AppendSample(VolumeState& state, int32_t i, int32_t j, double z) {
@@ -153,7 +145,7 @@ int32_t SampleTriangle(VolumeState& state, double x1, double y1, double z1, doub
     for (double x = i * h; x <= maxX; ++i, x = i * h) {
       if (state.stepCounter % kStepsPerPoll == 0) {
         LetOneMessageThrough();
-        if (CancelMarkerExists(state)) {
+        if (CancelMarkerExists(state.cancelPath)) {
           DiscardSampleFile(state);
           RemoveFile(state.cancelPath);
           return kNoResultCode;
