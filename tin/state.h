@@ -5,6 +5,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
+
+#include "tin/point_cells.h"
 
 // A line A*x + B*y = C, normalised by LineThrough (B is 1, or A 1 and B 0).
 struct LineEquation {
@@ -46,6 +49,17 @@ constexpr int32_t kStraightAngleSum = 31415926;
 // CheckTriangle): not in use, to be gathered at the first candidate, ready.
 enum ScanListState : int32_t { kScanListOff, kScanListWanted, kScanListReady };
 
+// Which third-point search the driver runs: the fast one (the worker's), or
+// the written walk everywhere (tests compare the two).
+enum class SearchKind { kFast, kWritten };
+
+// A candidate the fast search has gathered, before its admissibility test.
+struct FastCandidate {
+  double cosine;
+  int32_t key;  // place in the written walk's order: E+1, E-1, E+2, ...
+  int32_t point;
+};
+
 // Cell numbers 0 to 127 and one more key for records that span strips.
 constexpr int32_t kCellKeys = 129;
 
@@ -75,6 +89,12 @@ struct TriangulationState {
   std::unique_ptr<ClassBox[]> classBoxes;
 
   LineEquation currentLine;
+
+  // The fast third-point search: whether this job may use it, its point
+  // cells, and its candidates of the edge being worked.
+  bool fastSearch = false;
+  PointCells pointCells;
+  std::vector<FastCandidate> fastCandidates;
 
   // Scratch of the third-point search for the edge being worked.
   int32_t regionCheck = 0;

@@ -16,6 +16,7 @@
 #include "tin/regions.h"
 #include "tin/state.h"
 #include "tin/third_point.h"
+#include "tin/third_point_fast.h"
 #include "tin/tolerance.h"
 
 namespace {
@@ -122,6 +123,23 @@ int32_t BuildSeedTriangle(TriangulationState& state, int32_t n, const Point3* po
   return 0;
 }
 
+// The third point of a front record: the fast search where it may serve,
+// the written walk everywhere else.
+int32_t SearchEdge(TriangulationState& state, int32_t n, const Point3* points, int32_t S,
+                   int32_t E, int32_t D, int32_t* P) {
+  if (state.fastSearch && D != -1) {
+    switch (FindThirdPointFast(state, points, S, E, D, P)) {
+      case FastSearch::kChosen:
+        return 0;
+      case FastSearch::kNone:
+        return 1;
+      case FastSearch::kWalk:
+        break;
+    }
+  }
+  return FindThirdPoint(state, n, points, S, E, D, P);
+}
+
 int32_t RunFront(TriangulationState& state, int32_t n, const Point3* points,
                  const TriangleSink& sink) {
   for (state.currentEdge = 0; state.currentEdge <= state.lastEdge; ++state.currentEdge) {
@@ -133,7 +151,7 @@ int32_t RunFront(TriangulationState& state, int32_t n, const Point3* points,
     const int32_t S = record.from, E = record.to;
     state.currentLine = LineEquation{record.lineA, record.lineB, record.lineC};
     int32_t P = -1;
-    if (FindThirdPoint(state, n, points, S, E, record.opposite, &P) != 0)
+    if (SearchEdge(state, n, points, S, E, record.opposite, &P) != 0)
       continue;
     if (state.deferCrossingCheck == 1) {
       state.deferCrossingCheck = 0;
@@ -158,6 +176,14 @@ int32_t RunFront(TriangulationState& state, int32_t n, const Point3* points,
 int32_t TriangulatePoints(int32_t n, Point3* points, const BreakLine* breaklines,
                           int32_t breaklineCount, int16_t lineClassCount, const TriangleSink& sink,
                           int32_t* keptCount, int32_t option) {
+  return TriangulatePointsWith(n, points, breaklines, breaklineCount, lineClassCount, sink,
+                               keptCount, option, SearchKind::kFast);
+}
+
+int32_t TriangulatePointsWith(int32_t n, Point3* points, const BreakLine* breaklines,
+                              int32_t breaklineCount, int16_t lineClassCount,
+                              const TriangleSink& sink, int32_t* keptCount, int32_t option,
+                              SearchKind search) {
   if (n < 0)
     n = 0;
   if (breaklineCount < 0 || !breaklines)
@@ -180,6 +206,9 @@ int32_t TriangulatePoints(int32_t n, Point3* points, const BreakLine* breaklines
 
   if ((code = AllocateFront(state, n)) != 0)
     return code;
+  // Without the memory for the point cells the written walk serves alone.
+  if (search == SearchKind::kFast && BuildPointCells(state.pointCells, n, points))
+    state.fastSearch = FastSearchFits(state, n, points);
   SizeEdgeGrid(state, n);
 
   if ((code = BuildBreaklineEdges(state, breaklineCount, breaklines, n, points)) != 0 ||

@@ -6,6 +6,7 @@
 
 #include "dxf/triangle_sink.h"
 #include "exchange/records.h"
+#include "tin/state.h"
 
 // Sorts and compacts points in place (the first *keptCount entries are the
 // kept points afterwards) and hands every triangle to sink. Returns 0 when the
@@ -14,3 +15,10 @@
 int32_t TriangulatePoints(int32_t n, Point3* points, const BreakLine* breaklines,
                           int32_t breaklineCount, int16_t lineClassCount, const TriangleSink& sink,
                           int32_t* keptCount, int32_t option);
+
+// The same with the search chosen, for tests: kWritten runs the written walk
+// for every edge, which the fast search must match byte for byte.
+int32_t TriangulatePointsWith(int32_t n, Point3* points, const BreakLine* breaklines,
+                              int32_t breaklineCount, int16_t lineClassCount,
+                              const TriangleSink& sink, int32_t* keptCount, int32_t option,
+                              SearchKind search);

@@ -1,0 +1,58 @@
+// Counting sort of the point indices into a grid of about two points a cell.
+#include "tin/point_cells.h"
+
+#include <cmath>
+#include <new>
+
+bool BuildPointCells(PointCells& cells, int32_t n, const Point3* points) {
+  double minX = points[0].x, maxX = minX, minY = points[0].y, maxY = minY;
+  for (int32_t i = 1; i < n; ++i) {
+    if (points[i].x < minX) minX = points[i].x;
+    if (points[i].x > maxX) maxX = points[i].x;
+    if (points[i].y < minY) minY = points[i].y;
+    if (points[i].y > maxY) maxY = points[i].y;
+  }
+  const double width = maxX - minX, height = maxY - minY;
+  const double wanted = n / 2.0 + 1;
+  // Square cells over the extent; a flat extent gets one strip of cells.
+  double side;
+  if (width > 0 && height > 0)
+    side = std::sqrt(width * height / wanted);
+  else
+    side = (width > height ? width : height) / wanted;
+  if (!(side > 0))
+    side = 1;
+  auto count = [&](double extent) {
+    const double c = std::floor(extent / side) + 1;
+    return static_cast<int32_t>(c < 1 ? 1 : (c > 32768 ? 32768 : c));
+  };
+  cells.columns = count(width);
+  cells.rows = count(height);
+  cells.originX = minX;
+  cells.originY = minY;
+  cells.inverseWidth = cells.columns / (width > 0 ? width : 1.0) * (1 - 1e-12);
+  cells.inverseHeight = cells.rows / (height > 0 ? height : 1.0) * (1 - 1e-12);
+  const int64_t total = int64_t{cells.columns} * cells.rows;
+  cells.cellStart.reset(new (std::nothrow) int32_t[static_cast<size_t>(total + 1)]());
+  cells.cellPoints.reset(new (std::nothrow) int32_t[static_cast<size_t>(n)]);
+  if (!cells.cellStart || !cells.cellPoints) {
+    cells.cellStart.reset();
+    cells.cellPoints.reset();
+    return false;
+  }
+  int32_t* start = cells.cellStart.get();
+  auto cellOf = [&](const Point3& p) {
+    return RowOf(cells, p.y) * static_cast<int64_t>(cells.columns) + ColumnOf(cells, p.x);
+  };
+  for (int32_t i = 0; i < n; ++i)
+    ++start[cellOf(points[i]) + 1];
+  for (int64_t c = 0; c < total; ++c)
+    start[c + 1] += start[c];
+  // Filled in index order, so each cell lists its points in ascending index.
+  for (int32_t i = 0; i < n; ++i)
+    cells.cellPoints[start[cellOf(points[i])]++] = i;
+  for (int64_t c = total; c > 0; --c)
+    start[c] = start[c - 1];
+  start[0] = 0;
+  return true;
+}

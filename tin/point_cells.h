@@ -1,0 +1,42 @@
+// The kept points by grid cell, about two a cell, so that the fast third-point
+// search can gather the points of a box without walking the x-sorted array.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "exchange/records.h"
+
+struct PointCells {
+  int32_t columns = 0, rows = 0;
+  double originX = 0, originY = 0;
+  double inverseWidth = 0, inverseHeight = 0;  // cells per unit of x and of y
+  // Points of cell (column, row) are cellPoints[cellStart[c] .. cellStart[c + 1])
+  // with c = row * columns + column, in ascending index order.
+  std::unique_ptr<int32_t[]> cellStart;
+  std::unique_ptr<int32_t[]> cellPoints;
+};
+
+// Column of x, clamped to the grid. Monotone in x, so every point whose x
+// lies in [x0, x1] has a column from ColumnOf(x0) to ColumnOf(x1).
+inline int32_t ColumnOf(const PointCells& cells, double x) {
+  const double c = (x - cells.originX) * cells.inverseWidth;
+  if (!(c >= 0))
+    return 0;  // also not a number
+  if (c >= cells.columns - 1)
+    return cells.columns - 1;
+  return static_cast<int32_t>(c);
+}
+
+inline int32_t RowOf(const PointCells& cells, double y) {
+  const double r = (y - cells.originY) * cells.inverseHeight;
+  if (!(r >= 0))
+    return 0;
+  if (r >= cells.rows - 1)
+    return cells.rows - 1;
+  return static_cast<int32_t>(r);
+}
+
+// Builds the cells over the n kept points. Returns false when the memory
+// cannot be had (the search then walks the points as written).
+bool BuildPointCells(PointCells& cells, int32_t n, const Point3* points);

@@ -1,0 +1,251 @@
+// Why the fast search chooses the point the written walk chooses, for an edge
+// with an opposite corner D (only the far side wanted):
+// - A far-side point sees S-E under a larger angle than Q exactly when it lies
+//   inside the circle through S, E and Q. After accepting Q the walk's window
+//   is the square around that circle, enlarged by 0.1 per cent: every point
+//   that beats Q stays inside it, so the walk meets every such point, and it
+//   settles on the admissible point with the smallest cosine, among equal
+//   cosines on the one met first in the order E+1, E-1, E+2, ... (the key).
+// - Here the candidates come from the point cells of a box around the edge,
+//   are tested in order of (cosine, key), and the first that CheckTriangle
+//   admits is kept; the box then grows until it holds that point's circle,
+//   enlarged as the window is, so no point outside can beat it. Cosines, side
+//   values and areas are the walk's own operations in the walk's order.
+// - Rounding can break the first point only where the walk's windows are not
+//   exact to well within 0.1 per cent: cosines within 1e-9 of 1 or -1 (angles
+//   so flat that a cosine is mostly rounding), a circle that cannot be formed,
+//   or coordinates above 2e11 tolerances (FastSearchFits). Those edges go to
+//   the written walk, as do edges without D (both sides wanted).
+#include "tin/third_point_fast.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "tin/check_triangle.h"
+#include "tin/clamped_acos.h"
+#include "tin/third_point.h"
+
+namespace {
+
+// A rectangle of point cells, bounds included; empty when c0 > c1.
+struct CellRange {
+  int32_t c0, c1, r0, r1;
+  bool Holds(const CellRange& o) const {
+    return o.c0 >= c0 && o.c1 <= c1 && o.r0 >= r0 && o.r1 <= r1;
+  }
+};
+
+CellRange RangeOf(const PointCells& cells, double x0, double x1, double y0, double y1) {
+  return CellRange{ColumnOf(cells, x0), ColumnOf(cells, x1), RowOf(cells, y0), RowOf(cells, y1)};
+}
+
+CellRange Union(const CellRange& a, const CellRange& b) {
+  if (a.c0 > a.c1)
+    return b;
+  return CellRange{std::min(a.c0, b.c0), std::max(a.c1, b.c1), std::min(a.r0, b.r0),
+                   std::max(a.r1, b.r1)};
+}
+
+inline int32_t WalkKey(int32_t k, int32_t E) { return k > E ? 2 * (k - E) - 1 : 2 * (E - k); }
+
+inline bool Before(double cosine, int32_t key, double otherCosine, int32_t otherKey) {
+  return cosine < otherCosine || (cosine == otherCosine && key < otherKey);
+}
+
+// The far side of the edge within one row of cells: the columns whose cells
+// may hold a point strictly away from D. Conservative: a cell is left out
+// only when it lies, widened by a hundredth of a cell, wholly on D's side.
+struct FarSide {
+  double a, b, c;     // the edge's line times the sign of D's side value
+  double margin;      // side value of a hundredth of a cell
+  double slopX, slopY;
+
+  // Narrows columns lo..hi of row r to the far side; false when none is left.
+  bool Columns(const PointCells& cells, int32_t r, int32_t* lo, int32_t* hi) const {
+    const double y0 = cells.originY + r / cells.inverseHeight - slopY;
+    const double y1 = cells.originY + (r + 1) / cells.inverseHeight + slopY;
+    // Smallest value of b*y - c over the row; the far side is where
+    // a*x + (b*y - c) < 0.
+    const double g = std::min(b * y0, b * y1) - c;
+    if (a == 0)
+      return g < margin;
+    const double xLimit = (margin - g) / a;
+    if (std::isnan(xLimit))
+      return true;
+    if (a > 0) {  // far side at x below the limit
+      const int32_t limit = ColumnOf(cells, xLimit + slopX) + 1;
+      if (limit < *hi)
+        *hi = limit;
+    } else {
+      const int32_t limit = ColumnOf(cells, xLimit - slopX) - 1;
+      if (limit > *lo)
+        *lo = limit;
+    }
+    return *lo <= *hi;
+  }
+};
+
+}  // namespace
+
+bool FastSearchFits(const TriangulationState& state, int32_t n, const Point3* points) {
+  if (!state.pointCells.cellStart)
+    return false;
+  double largest = 0;
+  for (int32_t i = 0; i < n; ++i) {
+    largest = std::max(largest, std::fabs(points[i].x));
+    largest = std::max(largest, std::fabs(points[i].y));
+  }
+  return largest <= 2e11 * state.tolerance;
+}
+
+FastSearch FindThirdPointFast(TriangulationState& state, const Point3* points, int32_t S,
+                              int32_t E, int32_t D, int32_t* P) {
+  const double A = state.currentLine.a, B = state.currentLine.b, C = state.currentLine.c;
+  const double norm = std::sqrt(A * A + B * B);
+  const double sideD = A * points[D].x + B * points[D].y - C;
+  state.closeStart = -1;
+  state.closeEnd = -1;
+  SetEdgeScratch(state, points, S, E);
+  if (state.scanList)
+    state.scanListState = kScanListWanted;
+  const Point3& ps = points[S];
+  const Point3& pe = points[E];
+  const double dx = pe.x - ps.x;
+  const double dy = pe.y - ps.y;
+  const double length = std::sqrt(dx * dx + dy * dy);
+  const double areaFactor = length / norm;
+  const int32_t* angleSum = state.angleSum.get();
+  const double toleranceSquared = state.toleranceSquared;
+  const PointCells& cells = state.pointCells;
+  const int32_t* cellStart = cells.cellStart.get();
+  const int32_t* cellPoints = cells.cellPoints.get();
+  std::vector<FastCandidate>& candidates = state.fastCandidates;
+
+  const double cellWidth = 1 / cells.inverseWidth, cellHeight = 1 / cells.inverseHeight;
+  FarSide far;
+  const double sign = sideD > 0 ? 1.0 : -1.0;
+  far.a = sign * A;
+  far.b = sign * B;
+  far.c = sign * C;
+  far.slopX = cellWidth / 100;
+  far.slopY = cellHeight / 100;
+  far.margin = norm * std::min(far.slopX, far.slopY);
+
+  double bestCosine = 1e30;
+  int32_t bestKey = INT32_MAX;
+  int32_t chosen = -1;
+
+  auto gatherCell = [&](int64_t cell) {
+    for (int32_t j = cellStart[cell], end = cellStart[cell + 1]; j < end; ++j) {
+      const int32_t k = cellPoints[j];
+      if (IsClosedAngleSum(angleSum[k]))
+        continue;
+      if (k == S || k == E || k == D)
+        continue;
+      const Point3& pk = points[k];
+      const double side = A * pk.x + B * pk.y - C;
+      if (sideD * side >= 0)
+        continue;
+      const double kux = ps.x - pk.x, kuy = ps.y - pk.y;
+      const double kvx = pe.x - pk.x, kvy = pe.y - pk.y;
+      const double kuLength = std::sqrt(kux * kux + kuy * kuy);
+      const double kvLength = std::sqrt(kvx * kvx + kvy * kvy);
+      const double cosine = (kux * kvx + kuy * kvy) / kuLength / kvLength;
+      const int32_t key = WalkKey(k, E);
+      if (!Before(cosine, key, bestCosine, bestKey))
+        continue;
+      if (std::fabs(side) * areaFactor < toleranceSquared)
+        continue;
+      candidates.push_back(FastCandidate{cosine, key, k});
+    }
+  };
+  // Gathers the far-side cells of want that have is not holding yet.
+  auto gather = [&](const CellRange& have, const CellRange& want) {
+    for (int32_t r = want.r0; r <= want.r1; ++r) {
+      int32_t lo = want.c0, hi = want.c1;
+      if (!far.Columns(cells, r, &lo, &hi))
+        continue;
+      const bool rowHeld = have.c0 <= have.c1 && r >= have.r0 && r <= have.r1;
+      const int64_t rowBase = int64_t{r} * cells.columns;
+      for (int32_t c = lo; c <= hi; ++c) {
+        if (rowHeld && c >= have.c0 && c <= have.c1) {
+          c = have.c1;
+          continue;
+        }
+        gatherCell(rowBase + c);
+      }
+    }
+  };
+
+  const CellRange grid{0, cells.columns - 1, 0, cells.rows - 1};
+  CellRange have{0, -1, 0, -1};
+  const double midX = (ps.x + pe.x) / 2, midY = (ps.y + pe.y) / 2;
+  double half = std::max(length, std::max(cellWidth, cellHeight));
+  CellRange want = RangeOf(cells, midX - half, midX + half, midY - half, midY + half);
+  for (;;) {
+    candidates.clear();
+    gather(have, want);
+    have = Union(have, want);
+    std::sort(candidates.begin(), candidates.end(),
+              [](const FastCandidate& a, const FastCandidate& b) {
+                return Before(a.cosine, a.key, b.cosine, b.key);
+              });
+    for (const FastCandidate& k : candidates) {
+      if (!Before(k.cosine, k.key, bestCosine, bestKey))
+        break;
+      if (CheckTriangle(state, points, S, E, k.point) == 1)
+        continue;
+      chosen = k.point;
+      bestCosine = k.cosine;
+      bestKey = k.key;
+      state.chosenLineStart = state.sideLineStart;
+      state.chosenLineEnd = state.sideLineEnd;
+      state.closeStart = state.matchStart;
+      state.closeEnd = state.matchEnd;
+      break;
+    }
+    if (chosen == -1) {
+      if (have.Holds(grid))
+        break;
+      half *= 2;
+      want = Union(have, RangeOf(cells, midX - half, midX + half, midY - half, midY + half));
+      continue;
+    }
+    if (bestCosine > 1 - 1e-9 || bestCosine < -1 + 1e-9)
+      return FastSearch::kWalk;
+    // The circle through S, E and the choice, from S.
+    const Point3& pc = points[chosen];
+    const double wx = pc.x - ps.x, wy = pc.y - ps.y;
+    const double d = 2 * (dx * wy - dy * wx);
+    const double uu = dx * dx + dy * dy, ww = wx * wx + wy * wy;
+    const double cx = (wy * uu - dy * ww) / d;
+    const double cy = (dx * ww - wx * uu) / d;
+    const double r = 1.001 * std::sqrt(cx * cx + cy * cy);
+    if (!std::isfinite(r))
+      return FastSearch::kWalk;
+    const CellRange circle =
+        RangeOf(cells, ps.x + cx - r, ps.x + cx + r, ps.y + cy - r, ps.y + cy + r);
+    if (have.Holds(circle))
+      break;
+    want = Union(have, circle);
+  }
+
+  state.scanListState = kScanListOff;
+  *P = chosen;
+  if (chosen == -1)
+    return FastSearch::kNone;
+  if (state.closeStart != -1)
+    state.edgeTags[state.closeStart].closed = 1;
+  if (state.closeEnd != -1)
+    state.edgeTags[state.closeEnd].closed = 1;
+  const Point3& pk = points[chosen];
+  const double ux = ps.x - pk.x, uy = ps.y - pk.y;
+  const double vx = pe.x - pk.x, vy = pe.y - pk.y;
+  const double uLength = std::sqrt(ux * ux + uy * uy);
+  const double vLength = std::sqrt(vx * vx + vy * vy);
+  int32_t* sums = state.angleSum.get();
+  state.addedAngle[0] = AddAngle(&sums[chosen], ClampedAcos(bestCosine));
+  state.addedAngle[1] = AddAngle(&sums[S], ClampedAcos(-(ux * dx + uy * dy) / uLength / length));
+  state.addedAngle[2] = AddAngle(&sums[E], ClampedAcos((vx * dx + vy * dy) / vLength / length));
+  return FastSearch::kChosen;
+}
