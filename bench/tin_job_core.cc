@@ -1,11 +1,13 @@
 // Times the triangulation core on a job directory's own inputs: the points,
 // breaklines and option are read as the worker reads them, then only the
 // driver is timed, every triangle going to a sink that counts and checksums.
-// Usage: tin_job_core DIR   (the directory is only read)
+// Usage: tin_job_core DIR [--written]   (the directory is only read; --written
+// runs the written third-point walk for every edge instead of the fast search)
 // Prints one line of name=value, the fields matching bench/cgal/cgal_tin.
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "bench/probe_common.h"
@@ -38,8 +40,9 @@ int32_t PeekOption(const ExchangeDir& exchange) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: tin_job_core DIR\n");
+  const bool written = argc == 3 && std::string(argv[2]) == "--written";
+  if (argc != 2 && !written) {
+    std::fprintf(stderr, "usage: tin_job_core DIR [--written]\n");
     return 2;
   }
   ExchangeDir exchange{std::string(argv[1]) + "/"};
@@ -68,8 +71,9 @@ int main(int argc, char** argv) {
   const double cpuStart = CpuSeconds();
   start = std::chrono::steady_clock::now();
   int32_t result =
-      TriangulatePoints(params.pointCount, points.data(), breaklines.data(), params.jobMode,
-                        CountLineClasses(lineCodeFlags), sink, &kept, option);
+      TriangulatePointsWith(params.pointCount, points.data(), breaklines.data(), params.jobMode,
+                            CountLineClasses(lineCodeFlags), sink, &kept, option,
+                            written ? SearchKind::kWritten : SearchKind::kFast);
   const double tinSeconds = SecondsSince(start);
   const double tinCpu = CpuSeconds() - cpuStart;
   std::printf("read_s=%.4f tin_s=%.4f tin_cpu_s=%.4f kept=%d result=%d triangles=%lld checksum=%016llx "

@@ -14,3 +14,15 @@
 // search scratch that FindThirdPoint wrote for the edge S-E.
 int32_t CheckTriangle(TriangulationState& state, const Point3* points, int32_t S, int32_t E,
                       int32_t c);
+
+// The same test, reading only the records of the record cells under the
+// triangle; gives what CheckTriangle gives.
+int32_t CheckTriangleFast(TriangulationState& state, const Point3* points, int32_t S, int32_t E,
+                          int32_t c);
+
+// The test that the searches use: over the record cells when they are on.
+inline int32_t CheckCandidate(TriangulationState& state, const Point3* points, int32_t S,
+                              int32_t E, int32_t c) {
+  return state.recordCells.on ? CheckTriangleFast(state, points, S, E, c)
+                              : CheckTriangle(state, points, S, E, c);
+}

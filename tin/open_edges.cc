@@ -6,6 +6,7 @@
 
 #include "exchange/result_code.h"
 #include "tin/edge_grid.h"
+#include "tin/record_cells.h"
 
 int32_t LineThrough(double x1, double y1, double x2, double y2, LineEquation* line) {
   const double d = x2 - x1;
@@ -46,6 +47,8 @@ int32_t AppendEdge(TriangulationState& state, int32_t from, int32_t to, int32_t 
     if (state.cellChainHead)
       LinkIntoCellChain(state, state.lastEdge);
   }
+  if (state.recordCells.on)
+    IndexRecord(state, state.lastEdge);
   return 0;
 }
 

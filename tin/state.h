@@ -31,7 +31,7 @@ struct EdgeTag {
   uint8_t closed;     // 1 once a later triangle has this edge as a side
   int8_t cellColumn;  // grid column holding the whole box, or -1
   int8_t cellRow;     // grid row holding the whole box, or -1
-  uint8_t unused;
+  uint8_t indexed;    // 1 while the record is listed in the record cells
 };
 
 // Bounding box of all breakline segments of one line class.
@@ -62,6 +62,19 @@ struct FastCandidate {
 
 // Cell numbers 0 to 127 and one more key for records that span strips.
 constexpr int32_t kCellKeys = 129;
+
+// The records by point cell, for the admissibility test (see record_cells.h).
+struct RecordNode {
+  int32_t record;
+  int32_t next;  // next node of the same cell, or -1
+};
+struct RecordCells {
+  bool on = false;
+  std::unique_ptr<int32_t[]> head;  // first node of each point cell, or -1
+  std::vector<RecordNode> nodes;
+  int32_t freeNode = -1;            // chain of nodes given back, through next
+  std::vector<int32_t> longRecords; // records over more cells than listing pays for
+};
 
 struct TriangulationState {
   double tolerance = 0;
@@ -94,6 +107,7 @@ struct TriangulationState {
   // cells, and its candidates of the edge being worked.
   bool fastSearch = false;
   PointCells pointCells;
+  RecordCells recordCells;
   std::vector<FastCandidate> fastCandidates;
 
   // Scratch of the third-point search for the edge being worked.

@@ -114,7 +114,7 @@ int32_t FindThirdPoint(TriangulationState& state, int32_t n, const Point3* point
       return;
     if (std::fabs(side) * areaFactor < toleranceSquared)
       return;
-    if (CheckTriangle(state, points, S, E, k) == 1)
+    if (CheckCandidate(state, points, S, E, k) == 1)
       return;
 
     state.chosenLineStart = state.sideLineStart;

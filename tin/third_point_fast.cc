@@ -179,21 +179,30 @@ FastSearch FindThirdPointFast(TriangulationState& state, const Point3* points, i
 
   const CellRange grid{0, cells.columns - 1, 0, cells.rows - 1};
   CellRange have{0, -1, 0, -1};
-  const double midX = (ps.x + pe.x) / 2, midY = (ps.y + pe.y) / 2;
-  double half = std::max(length, std::max(cellWidth, cellHeight));
+  // First box: around the circle through S and E whose far arc sees them
+  // under 45 degrees, where most choices lie; it grows when they do not.
+  const double normalX = (sideD > 0 ? -A : A) / norm, normalY = (sideD > 0 ? -B : B) / norm;
+  const double midX = (ps.x + pe.x) / 2 + normalX * length / 2;
+  const double midY = (ps.y + pe.y) / 2 + normalY * length / 2;
+  double half = std::max(length * 0.7072, std::min(cellWidth, cellHeight) / 2);
   CellRange want = RangeOf(cells, midX - half, midX + half, midY - half, midY + half);
   for (;;) {
     candidates.clear();
     gather(have, want);
     have = Union(have, want);
-    std::sort(candidates.begin(), candidates.end(),
-              [](const FastCandidate& a, const FastCandidate& b) {
-                return Before(a.cosine, a.key, b.cosine, b.key);
-              });
-    for (const FastCandidate& k : candidates) {
+    // The first admissible candidate in (cosine, key) order; most edges
+    // take the first they test, so the order is found by selection.
+    for (size_t taken = 0; taken < candidates.size(); ++taken) {
+      size_t first = taken;
+      for (size_t j = taken + 1; j < candidates.size(); ++j)
+        if (Before(candidates[j].cosine, candidates[j].key, candidates[first].cosine,
+                   candidates[first].key))
+          first = j;
+      const FastCandidate k = candidates[first];
+      candidates[first] = candidates[taken];
       if (!Before(k.cosine, k.key, bestCosine, bestKey))
         break;
-      if (CheckTriangle(state, points, S, E, k.point) == 1)
+      if (CheckCandidate(state, points, S, E, k.point) == 1)
         continue;
       chosen = k.point;
       bestCosine = k.cosine;

@@ -13,6 +13,7 @@
 #include "tin/edge_grid.h"
 #include "tin/open_edges.h"
 #include "tin/prepare_points.h"
+#include "tin/record_cells.h"
 #include "tin/regions.h"
 #include "tin/state.h"
 #include "tin/third_point.h"
@@ -140,11 +141,35 @@ int32_t SearchEdge(TriangulationState& state, int32_t n, const Point3* points, i
   return FindThirdPoint(state, n, points, S, E, D, P);
 }
 
+// Takes out of the record cells the records that no later test reads: once
+// the breakline records are worked, a test reads only records after the one
+// being worked (except under option 2).
+void RetireWorkedRecords(TriangulationState& state) {
+  const int32_t current = state.currentEdge, breaklineCount = state.breaklineEdgeCount;
+  if (!state.recordCells.on || state.fullScan || current < breaklineCount)
+    return;
+  if (current == breaklineCount)
+    for (int32_t i = 0; i < breaklineCount; ++i)
+      UnindexRecord(state, i);
+  UnindexRecord(state, current);
+}
+
+// Closed records are skipped by every test while there are no line classes.
+void RetireClosedRecords(TriangulationState& state) {
+  if (!state.recordCells.on || state.lineClassCount != 0)
+    return;
+  if (state.closeStart != -1)
+    UnindexRecord(state, state.closeStart);
+  if (state.closeEnd != -1)
+    UnindexRecord(state, state.closeEnd);
+}
+
 int32_t RunFront(TriangulationState& state, int32_t n, const Point3* points,
                  const TriangleSink& sink) {
   for (state.currentEdge = 0; state.currentEdge <= state.lastEdge; ++state.currentEdge) {
     if (*sink.cancelFlag)
       return kCodeCancelled;
+    RetireWorkedRecords(state);
     const OpenEdge& record = state.edges[state.currentEdge];
     if (state.edgeTags[state.currentEdge].closed)
       continue;
@@ -153,9 +178,10 @@ int32_t RunFront(TriangulationState& state, int32_t n, const Point3* points,
     int32_t P = -1;
     if (SearchEdge(state, n, points, S, E, record.opposite, &P) != 0)
       continue;
+    RetireClosedRecords(state);
     if (state.deferCrossingCheck == 1) {
       state.deferCrossingCheck = 0;
-      if (CheckTriangle(state, points, S, E, P) != 0)
+      if (CheckCandidate(state, points, S, E, P) != 0)
         return kCodeEdgeListFull;
       state.deferCrossingCheck = 1;
     }
@@ -216,6 +242,8 @@ int32_t TriangulatePointsWith(int32_t n, Point3* points, const BreakLine* breakl
     return code;
   SortEdgesByMaxY(state.edges.get(), state.breaklineEdgeCount);
   MarkBreaklineVertices(state);
+  if (state.fastSearch)
+    StartRecordCells(state);
   ExcludeOutsidePoints(state, n, points);
   PresetBreaklineAngles(state, points);
 

@@ -1,0 +1,85 @@
+// Listing and unlisting records in the cells their boxes touch.
+#include "tin/record_cells.h"
+
+#include <algorithm>
+#include <new>
+
+namespace {
+
+struct Span {
+  int32_t c0, c1, r0, r1;
+  int64_t Cells() const { return int64_t{c1 - c0 + 1} * (r1 - r0 + 1); }
+};
+
+Span SpanOf(const TriangulationState& state, int32_t i) {
+  const OpenEdge& r = state.edges[i];
+  const PointCells& cells = state.pointCells;
+  return Span{ColumnOf(cells, r.minX), ColumnOf(cells, r.maxX), RowOf(cells, r.minY),
+              RowOf(cells, r.maxY)};
+}
+
+}  // namespace
+
+bool StartRecordCells(TriangulationState& state) {
+  const PointCells& cells = state.pointCells;
+  if (!cells.cellStart)
+    return false;
+  const int64_t total = int64_t{cells.columns} * cells.rows;
+  RecordCells& rc = state.recordCells;
+  rc.head.reset(new (std::nothrow) int32_t[static_cast<size_t>(total)]);
+  if (!rc.head)
+    return false;
+  std::fill_n(rc.head.get(), total, -1);
+  rc.on = true;
+  for (int32_t i = 0; i <= state.lastEdge; ++i)
+    IndexRecord(state, i);
+  return true;
+}
+
+void IndexRecord(TriangulationState& state, int32_t i) {
+  RecordCells& rc = state.recordCells;
+  state.edgeTags[i].indexed = 1;
+  const Span s = SpanOf(state, i);
+  if (s.Cells() > kMaxRecordCells) {
+    rc.longRecords.push_back(i);
+    return;
+  }
+  const int32_t columns = state.pointCells.columns;
+  for (int32_t r = s.r0; r <= s.r1; ++r)
+    for (int32_t c = s.c0; c <= s.c1; ++c) {
+      int32_t node;
+      if (rc.freeNode != -1) {
+        node = rc.freeNode;
+        rc.freeNode = rc.nodes[node].next;
+      } else {
+        node = static_cast<int32_t>(rc.nodes.size());
+        rc.nodes.push_back(RecordNode{});
+      }
+      int32_t& head = rc.head[static_cast<int64_t>(r) * columns + c];
+      rc.nodes[node] = RecordNode{i, head};
+      head = node;
+    }
+}
+
+void UnindexRecord(TriangulationState& state, int32_t i) {
+  if (!state.edgeTags[i].indexed)
+    return;
+  state.edgeTags[i].indexed = 0;
+  const Span s = SpanOf(state, i);
+  if (s.Cells() > kMaxRecordCells)
+    return;  // dropped from the long list when it is next read
+  RecordCells& rc = state.recordCells;
+  const int32_t columns = state.pointCells.columns;
+  for (int32_t r = s.r0; r <= s.r1; ++r)
+    for (int32_t c = s.c0; c <= s.c1; ++c) {
+      int32_t* link = &rc.head[static_cast<int64_t>(r) * columns + c];
+      while (*link != -1 && rc.nodes[*link].record != i)
+        link = &rc.nodes[*link].next;
+      if (*link == -1)
+        continue;
+      const int32_t node = *link;
+      *link = rc.nodes[node].next;
+      rc.nodes[node].next = rc.freeNode;
+      rc.freeNode = node;
+    }
+}

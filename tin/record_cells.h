@@ -1,0 +1,56 @@
+// The records of the open-edge list by point cell: each record is listed in
+// every cell its box touches, so the admissibility test of a triangle reads
+// only the records of the cells under the triangle's box.
+#pragma once
+
+#include <cstdint>
+
+#include "tin/state.h"
+
+// Records whose box touches more cells than this are kept in one list that
+// every test reads.
+constexpr int64_t kMaxRecordCells = 16;
+
+// Turns the record cells on and lists every record there is. Needs the
+// point cells; false (and off) when they or the memory are missing.
+bool StartRecordCells(TriangulationState& state);
+
+// Lists record i (it must not be listed).
+void IndexRecord(TriangulationState& state, int32_t i);
+
+// Takes record i out, if it is listed: a record that no later test reads.
+void UnindexRecord(TriangulationState& state, int32_t i);
+
+// Calls visit(i) for every listed record whose box may touch the closed box
+// x0..x1 by y0..y1 (some more than once, some that do not touch it), until
+// visit returns true; returns whether one did.
+template <class Visit>
+bool VisitRecordsNear(TriangulationState& state, double x0, double x1, double y0, double y1,
+                      Visit&& visit) {
+  RecordCells& rc = state.recordCells;
+  const PointCells& cells = state.pointCells;
+  const int32_t c0 = ColumnOf(cells, x0), c1 = ColumnOf(cells, x1);
+  const int32_t r0 = RowOf(cells, y0), r1 = RowOf(cells, y1);
+  const RecordNode* nodes = rc.nodes.data();
+  for (int32_t r = r0; r <= r1; ++r) {
+    const int32_t* head = &rc.head[static_cast<int64_t>(r) * cells.columns];
+    for (int32_t c = c0; c <= c1; ++c)
+      for (int32_t j = head[c]; j != -1; j = nodes[j].next)
+        if (visit(nodes[j].record))
+          return true;
+  }
+  // Long records taken out are dropped from their list here.
+  std::vector<int32_t>& longRecords = rc.longRecords;
+  for (size_t j = 0; j < longRecords.size();) {
+    const int32_t i = longRecords[j];
+    if (!state.edgeTags[i].indexed) {
+      longRecords[j] = longRecords.back();
+      longRecords.pop_back();
+      continue;
+    }
+    if (visit(i))
+      return true;
+    ++j;
+  }
+  return false;
+}
