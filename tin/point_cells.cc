@@ -35,9 +35,13 @@ bool BuildPointCells(PointCells& cells, int32_t n, const Point3* points) {
   const int64_t total = int64_t{cells.columns} * cells.rows;
   cells.cellStart.reset(new (std::nothrow) int32_t[static_cast<size_t>(total + 1)]());
   cells.cellPoints.reset(new (std::nothrow) int32_t[static_cast<size_t>(n)]);
-  if (!cells.cellStart || !cells.cellPoints) {
+  cells.cellXY.reset(new (std::nothrow) double[2 * static_cast<size_t>(n)]);
+  cells.slotOf.reset(new (std::nothrow) int32_t[static_cast<size_t>(n)]);
+  if (!cells.cellStart || !cells.cellPoints || !cells.cellXY || !cells.slotOf) {
     cells.cellStart.reset();
     cells.cellPoints.reset();
+    cells.cellXY.reset();
+    cells.slotOf.reset();
     return false;
   }
   int32_t* start = cells.cellStart.get();
@@ -49,8 +53,13 @@ bool BuildPointCells(PointCells& cells, int32_t n, const Point3* points) {
   for (int64_t c = 0; c < total; ++c)
     start[c + 1] += start[c];
   // Filled in index order, so each cell lists its points in ascending index.
-  for (int32_t i = 0; i < n; ++i)
-    cells.cellPoints[start[cellOf(points[i])]++] = i;
+  for (int32_t i = 0; i < n; ++i) {
+    const int32_t j = start[cellOf(points[i])]++;
+    cells.cellPoints[j] = i;
+    cells.slotOf[i] = j;
+    cells.cellXY[2 * static_cast<size_t>(j)] = points[i].x;
+    cells.cellXY[2 * static_cast<size_t>(j) + 1] = points[i].y;
+  }
   for (int64_t c = total; c > 0; --c)
     start[c] = start[c - 1];
   start[0] = 0;

@@ -12,9 +12,14 @@ struct PointCells {
   double originX = 0, originY = 0;
   double inverseWidth = 0, inverseHeight = 0;  // cells per unit of x and of y
   // Points of cell (column, row) are cellPoints[cellStart[c] .. cellStart[c + 1])
-  // with c = row * columns + column, in ascending index order.
+  // with c = row * columns + column, in ascending index order. A point that
+  // its angle sum closes is listed as ~index (negative) once MarkClosedPoint
+  // has seen it.
   std::unique_ptr<int32_t[]> cellStart;
   std::unique_ptr<int32_t[]> cellPoints;
+  std::unique_ptr<int32_t[]> slotOf;  // where each point is listed in cellPoints
+  // x and y of cellPoints[j] at 2j and 2j + 1: a cell's points read in one run.
+  std::unique_ptr<double[]> cellXY;
 };
 
 // Column of x, clamped to the grid. Monotone in x, so every point whose x
@@ -35,6 +40,11 @@ inline int32_t RowOf(const PointCells& cells, double y) {
   if (r >= cells.rows - 1)
     return cells.rows - 1;
   return static_cast<int32_t>(r);
+}
+
+// Lists point k as closed or open by its angle sum now.
+inline void MarkClosedPoint(PointCells& cells, int32_t k, bool closed) {
+  cells.cellPoints[cells.slotOf[k]] = closed ? ~k : k;
 }
 
 // Builds the cells over the n kept points. Returns false when the memory

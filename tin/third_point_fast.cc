@@ -114,7 +114,6 @@ FastSearch FindThirdPointFast(TriangulationState& state, const Point3* points, i
   const double dy = pe.y - ps.y;
   const double length = std::sqrt(dx * dx + dy * dy);
   const double areaFactor = length / norm;
-  const int32_t* angleSum = state.angleSum.get();
   const double toleranceSquared = state.toleranceSquared;
   const PointCells& cells = state.pointCells;
   const int32_t* cellStart = cells.cellStart.get();
@@ -135,19 +134,23 @@ FastSearch FindThirdPointFast(TriangulationState& state, const Point3* points, i
   int32_t bestKey = INT32_MAX;
   int32_t chosen = -1;
 
+  const double* cellXY = cells.cellXY.get();
+  // The walk's tests on one cell's points, the side first since it needs
+  // only the coordinates kept with the cell.
   auto gatherCell = [&](int64_t cell) {
     for (int32_t j = cellStart[cell], end = cellStart[cell + 1]; j < end; ++j) {
-      const int32_t k = cellPoints[j];
-      if (IsClosedAngleSum(angleSum[k]))
-        continue;
-      if (k == S || k == E || k == D)
-        continue;
-      const Point3& pk = points[k];
-      const double side = A * pk.x + B * pk.y - C;
+      const double x = cellXY[2 * static_cast<size_t>(j)];
+      const double y = cellXY[2 * static_cast<size_t>(j) + 1];
+      const double side = A * x + B * y - C;
       if (sideD * side >= 0)
         continue;
-      const double kux = ps.x - pk.x, kuy = ps.y - pk.y;
-      const double kvx = pe.x - pk.x, kvy = pe.y - pk.y;
+      const int32_t k = cellPoints[j];
+      if (k < 0)
+        continue;  // closed by its angle sum
+      if (k == S || k == E || k == D)
+        continue;
+      const double kux = ps.x - x, kuy = ps.y - y;
+      const double kvx = pe.x - x, kvy = pe.y - y;
       const double kuLength = std::sqrt(kux * kux + kuy * kuy);
       const double kvLength = std::sqrt(kvx * kvx + kvy * kvy);
       const double cosine = (kux * kvx + kuy * kvy) / kuLength / kvLength;

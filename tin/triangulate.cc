@@ -141,6 +141,13 @@ int32_t SearchEdge(TriangulationState& state, int32_t n, const Point3* points, i
   return FindThirdPoint(state, n, points, S, E, D, P);
 }
 
+// Lists the points in the point cells as their angle sums leave them, for the
+// fast search, which reads the mark there instead of the sum.
+void MarkClosedPoints(TriangulationState& state, int32_t n) {
+  for (int32_t k = 0; k < n; ++k)
+    MarkClosedPoint(state.pointCells, k, IsClosedAngleSum(state.angleSum[k]));
+}
+
 // Takes out of the record cells the records that no later test reads: once
 // the breakline records are worked, a test reads only records after the one
 // being worked (except under option 2).
@@ -179,6 +186,12 @@ int32_t RunFront(TriangulationState& state, int32_t n, const Point3* points,
     if (SearchEdge(state, n, points, S, E, record.opposite, &P) != 0)
       continue;
     RetireClosedRecords(state);
+    if (state.fastSearch) {
+      const int32_t* sums = state.angleSum.get();
+      MarkClosedPoint(state.pointCells, S, IsClosedAngleSum(sums[S]));
+      MarkClosedPoint(state.pointCells, E, IsClosedAngleSum(sums[E]));
+      MarkClosedPoint(state.pointCells, P, IsClosedAngleSum(sums[P]));
+    }
     if (state.deferCrossingCheck == 1) {
       state.deferCrossingCheck = 0;
       if (CheckCandidate(state, points, S, E, P) != 0)
@@ -249,5 +262,7 @@ int32_t TriangulatePointsWith(int32_t n, Point3* points, const BreakLine* breakl
 
   if (state.breaklineEdgeCount == 0 && (code = BuildSeedTriangle(state, n, points, sink)) != 0)
     return code;
+  if (state.fastSearch)
+    MarkClosedPoints(state, n);
   return RunFront(state, n, points, sink);
 }
