@@ -41,8 +41,10 @@ void TakeBackAngles(TriangulationState& state, int32_t S, int32_t E, int32_t P) 
 void SetEdgeScratch(TriangulationState& state, const Point3* points, int32_t S, int32_t E) {
   const Point3& ps = points[S];
   const Point3& pe = points[E];
-  if (state.currentEdge < state.breaklineEdgeCount || IsBreaklineVertex(state, S) ||
-      IsBreaklineVertex(state, E))
+  // Without breakline records no point is a breakline vertex.
+  if (state.breaklineEdgeCount > 0 &&
+      (state.currentEdge < state.breaklineEdgeCount || IsBreaklineVertex(state, S) ||
+       IsBreaklineVertex(state, E)))
     state.regionCheck = 1;
   else
     state.regionCheck = 0;

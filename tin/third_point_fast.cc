@@ -189,6 +189,16 @@ FastSearch FindThirdPointFast(TriangulationState& state, const Point3* points, i
   const double midY = (ps.y + pe.y) / 2 + normalY * length / 2;
   double half = std::max(length * 0.7072, std::min(cellWidth, cellHeight) / 2);
   CellRange want = RangeOf(cells, midX - half, midX + half, midY - half, midY + half);
+  // The cells' lists are rarely in cache when a search starts: ask for all of
+  // the first box at once, so that their loads overlap.
+  for (int32_t r = want.r0; r <= want.r1; ++r) {
+    const int64_t rowBase = int64_t{r} * cells.columns;
+    const int32_t from = cellStart[rowBase + want.c0], to = cellStart[rowBase + want.c1 + 1];
+    for (int32_t j = from; j < to; j += 4)
+      __builtin_prefetch(&cellXY[2 * static_cast<size_t>(j)]);
+    for (int32_t j = from; j < to; j += 16)
+      __builtin_prefetch(&cellPoints[j]);
+  }
   for (;;) {
     candidates.clear();
     gather(have, want);
