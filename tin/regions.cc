@@ -7,6 +7,7 @@
 
 #include "tin/clamped_acos.h"
 #include "tin/edge_grid.h"
+#include "tin/region_buckets.h"
 
 int32_t PointInClass(const TriangulationState& state, double x, double y, int32_t cls,
                      const Point3* points) {
@@ -16,12 +17,11 @@ int32_t PointInClass(const TriangulationState& state, double x, double y, int32_
   if (x < box.minX || x > box.maxX || y < box.minY || y > box.maxY)
     return 0;
   int32_t crossings = 0, lowerHits = 0, upperHits = 0;
-  for (int32_t i = 0; i < state.breaklineEdgeCount; ++i) {
-    const OpenEdge& r = state.edges[i];
-    if (y > r.maxY)
-      break;
+  // What one record adds to the counts; the sums do not depend on the order
+  // in which the records are read.
+  auto count = [&](const OpenEdge& r) {
     if (r.lineClass != cls || y < r.minY || r.lineA == 0)
-      continue;
+      return;
     const Point3& f = points[r.from];
     const Point3& t = points[r.to];
     if (y == f.y || y == t.y) {
@@ -32,10 +32,28 @@ int32_t PointInClass(const TriangulationState& state, double x, double y, int32_
         else
           ++upperHits;
       }
-      continue;
+      return;
     }
     if ((r.lineC - y * r.lineB) / r.lineA + state.tolerance > x)
       ++crossings;
+  };
+  if (state.regionBuckets.on) {
+    // The records of the band of y are all those whose y range holds y, and
+    // some more that the range tests drop.
+    const RegionBuckets& b = state.regionBuckets;
+    const int32_t band = RegionBucketOf(b, y);
+    for (int32_t j = b.start[band]; j < b.start[band + 1]; ++j) {
+      const OpenEdge& r = state.edges[b.records[j]];
+      if (y <= r.maxY)
+        count(r);
+    }
+  } else {
+    for (int32_t i = 0; i < state.breaklineEdgeCount; ++i) {
+      const OpenEdge& r = state.edges[i];
+      if (y > r.maxY)
+        break;  // every later record lies lower still
+      count(r);
+    }
   }
   const int32_t hits = lowerHits < upperHits ? lowerHits : upperHits;
   return (crossings + hits) % 2 == 1 ? 1 : 0;

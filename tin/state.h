@@ -76,6 +76,16 @@ struct RecordCells {
   std::vector<int32_t> longRecords; // records over more cells than listing pays for
 };
 
+// The breakline records by band of y, for the point-in-region tests (see
+// region_buckets.h).
+struct RegionBuckets {
+  bool on = false;
+  int32_t count = 0;
+  double originY = 0, inverseHeight = 0;
+  std::unique_ptr<int32_t[]> start;    // count + 1 entries
+  std::unique_ptr<int32_t[]> records;  // band k: records[start[k] .. start[k + 1])
+};
+
 struct TriangulationState {
   double tolerance = 0;
   double toleranceSquared = 0;
@@ -108,6 +118,7 @@ struct TriangulationState {
   bool fastSearch = false;
   PointCells pointCells;
   RecordCells recordCells;
+  RegionBuckets regionBuckets;
   std::vector<FastCandidate> fastCandidates;
 
   // Scratch of the third-point search for the edge being worked.

@@ -14,6 +14,7 @@
 #include "tin/open_edges.h"
 #include "tin/prepare_points.h"
 #include "tin/record_cells.h"
+#include "tin/region_buckets.h"
 #include "tin/regions.h"
 #include "tin/state.h"
 #include "tin/third_point.h"
@@ -255,8 +256,10 @@ int32_t TriangulatePointsWith(int32_t n, Point3* points, const BreakLine* breakl
     return code;
   SortEdgesByMaxY(state.edges.get(), state.breaklineEdgeCount);
   MarkBreaklineVertices(state);
-  if (state.fastSearch)
+  if (state.fastSearch) {
+    BuildRegionBuckets(state);
     StartRecordCells(state);
+  }
   ExcludeOutsidePoints(state, n, points);
   PresetBreaklineAngles(state, points);
 
