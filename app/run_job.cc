@@ -65,7 +65,17 @@ void RunTriangulationJob(const ExchangeDir& exchange, const JobParameters& param
                          TriangulationDriver driver) {
   const int32_t n = params.pointCount;
   const int32_t breaklineCount = params.jobMode;
-  if (n > 0 && !FileCanHold(ExchangePath(exchange, kPointFileName), n, kShortestPointText)) {
+  // Counts that can never be allocated are refused whatever the files hold:
+  // a negative point count first, then a negative job mode that names no job.
+  if (n < 0) {
+    WriteResultCode(exchange, kCodePointArray);
+    return;
+  }
+  if (breaklineCount < 0) {
+    WriteResultCode(exchange, kCodeBreaklineArray);
+    return;
+  }
+  if (!FileCanHold(ExchangePath(exchange, kPointFileName), n, kShortestPointText)) {
     WriteResultCode(exchange, kCodeInputMissing);
     return;
   }
@@ -81,8 +91,6 @@ void RunTriangulationJob(const ExchangeDir& exchange, const JobParameters& param
   }
   std::unique_ptr<BreakLine[]> breaklines;
   if (breaklineCount != 0) {
-    // Any negative job mode other than the job values is a breakline count
-    // that cannot be allocated.
     breaklines = AllocateRecords<BreakLine>(breaklineCount);
     if (!breaklines) {
       WriteResultCode(exchange, kCodeBreaklineArray);
@@ -108,6 +116,7 @@ void RunTriangulationJob(const ExchangeDir& exchange, const JobParameters& param
   }
   int32_t option = ReadTriangulationOption(exchange);
   int32_t keptCount = 0;
+  StartTriangleProgress(output, n);
   code = driver(n, points.get(), breaklines.get(), breaklineCount, lineClassCount,
                 SinkFor(output), &keptCount, option);
   if (code != 0) {

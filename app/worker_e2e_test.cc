@@ -27,6 +27,11 @@ TEST(JobControlEndToEnd, ResultCodesAndFilesLeft) {
        {{"tinforge.pl", "-3 0"}, {"tinforge.poi", points}, {"tinforge.ret", "-5"}}},
       {"negative point count before a bad job mode", {{"tinforge.pl", "-3 -5"}},
        {{"tinforge.pl", "-3 -5"}, {"tinforge.ret", "-5"}}},
+      // The signs are refused before any file is looked at.
+      {"other negative job mode, no point file", {{"tinforge.pl", "100 -5"}},
+       {{"tinforge.pl", "100 -5"}, {"tinforge.ret", "-6"}}},
+      {"negative point count, no point or breakline file", {{"tinforge.pl", "-3 2"}},
+       {{"tinforge.pl", "-3 2"}, {"tinforge.ret", "-5"}}},
       {"stale result replaced", {{"tinforge.pl", "1 -99"}, {"tinforge.ret", "250"}},
        {{"tinforge.pl", "1 -99"}, {"tinforge.ret", "-10"}}},
       {"missing point file", {{"tinforge.pl", "3 0"}}, {{"tinforge.pl", "3 0"}, {"tinforge.ret", "-1"}}},
