@@ -56,12 +56,18 @@ bool OpenDrawingInProgress(TriangleOutput& output) {
   return true;
 }
 
+void StartTriangleProgress(TriangleOutput& output, int32_t pointCount) {
+  StartProgress(output.progress, pointCount > INT32_MAX / 2 ? INT32_MAX : 2 * pointCount);
+}
+
 void WriteTriangle(TriangleOutput& output, double x1, double y1, double z1, double x2, double y2,
                    double z2, double x3, double y3, double z3) {
   if (output.failed)
     return;
   WriteTriangleFace(output.stream, x1, y1, z1, x2, y2, z2, x3, y3, z3);
   ++output.triangleCount;
+  if (output.triangleCount >= output.progress.nextCheck)
+    UpdateProgress(output.progress, output.triangleCount);
   if (output.triangleCount % kFacesPerDrawing != 0)
     return;
   if (!PublishDrawing(output))
@@ -73,6 +79,7 @@ void WriteTriangle(TriangleOutput& output, double x1, double y1, double z1, doub
 }
 
 void FinishDrawings(TriangleOutput& output) {
+  EndProgress(output.progress);
   if (output.failed) {
     DiscardDrawingInProgress(output);
     return;
@@ -90,6 +97,7 @@ void FinishDrawings(TriangleOutput& output) {
 }
 
 void DiscardDrawingInProgress(TriangleOutput& output) {
+  EndProgress(output.progress);
   WriteDxfEpilogue(output.stream);
   CloseOutputFile(output.stream);
   RemoveFile(InProgressPath(output));

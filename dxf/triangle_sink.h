@@ -1,12 +1,14 @@
 // The output end of a triangulation: every finished triangle becomes a 3DFACE
 // in tinforge.trm; every 25000 triangles the drawing is completed, published
 // as the next numbered tinforge<N>.dxf, and the host's cancel marker is polled.
+// It also keeps the progress line of a person watching on a terminal.
 #pragma once
 
 #include <cstdint>
 
 #include "exchange/exchange_dir.h"
 #include "exchange/output_file.h"
+#include "platform/progress.h"
 
 constexpr int32_t kFacesPerDrawing = 25000;
 
@@ -27,10 +29,15 @@ struct TriangleOutput {
   int32_t numberedFileCount = 0;  // numbered drawings published in this job
   int32_t cancelFlag = 0;         // 1 once the driver must stop (cancel marker, or failed)
   bool failed = false;            // a drawing could not be written or published
+  ProgressMeter progress;         // off unless standard error is a terminal
 };
 
 // Creates tinforge.trm with the prologue; on failure marks the output failed.
 bool OpenDrawingInProgress(TriangleOutput& output);
+
+// Shows progress against about twice the point count (the triangles of a
+// Delaunay triangulation of that many points) when a person is watching.
+void StartTriangleProgress(TriangleOutput& output, int32_t pointCount);
 
 // Writes one triangle; at every 25000th publishes the drawing and starts anew.
 void WriteTriangle(TriangleOutput& output, double x1, double y1, double z1, double x2, double y2,
@@ -38,10 +45,11 @@ void WriteTriangle(TriangleOutput& output, double x1, double y1, double z1, doub
 
 // Completes tinforge.trm and, when it holds faces, publishes it under the next
 // numbered name. On any failure tinforge.trm is deleted and the output marked
-// failed; a drawing without faces stays as tinforge.trm.
+// failed; a drawing without faces stays as tinforge.trm. Clears the progress line.
 void FinishDrawings(TriangleOutput& output);
 
-// Completes and deletes tinforge.trm (a failed triangulation).
+// Completes and deletes tinforge.trm (a failed triangulation); clears the
+// progress line.
 void DiscardDrawingInProgress(TriangleOutput& output);
 
 TriangleSink SinkFor(TriangleOutput& output);
