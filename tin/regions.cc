@@ -7,6 +7,7 @@
 
 #include "tin/clamped_acos.h"
 #include "tin/edge_grid.h"
+#include "tin/portable_atan.h"
 #include "tin/region_buckets.h"
 
 int32_t PointInClass(const TriangulationState& state, double x, double y, int32_t cls,
@@ -105,10 +106,16 @@ void ExcludeOutsidePoints(TriangulationState& state, int32_t n, const Point3* po
   }
 }
 
+// A full turn, 8 atan(1): the double nearest 2 pi.
+constexpr double kFullTurn = 0x1.921fb54442d18p+2;
+
+// The arc tangent is our own: the straight-vertex test compares two of these
+// angles against a threshold, and a library that rounds differently on one
+// build would judge a vertex near it differently there.
 double DirectionAngle(double dy, double dx) {
-  double t = std::atan2(dy, dx);
+  double t = PortableAtan2(dy, dx);
   if (t < 0)
-    t += 8 * std::atan(1.0);
+    t += kFullTurn;
   return t;
 }
 
