@@ -2,7 +2,7 @@
 // grid or terrain-like, with an optional boundary and holes) as a triangulation
 // job, or a terrain surface of triangles as a band job.
 //
-// Usage: bench_inputs points KIND COUNT DIR [--seed S] [--boundary] [--holes H] [--option O]
+// Usage: bench_inputs points KIND COUNT DIR [--seed S] [--boundary] [--boundary-vertices V] [--holes H] [--option O]
 //        bench_inputs bands TRIANGLES DIR [--seed S]
 // KIND is uniform, clustered, grid or terrain; holes come with the boundary. The same arguments always give
 // the same bytes: coordinates are whole millimetres drawn from our own
@@ -246,7 +246,7 @@ void AddRing(std::vector<Segment>& segments, const std::vector<Millimetres>& rin
 }
 
 int WritePoints(const std::string& kind, int64_t count, const std::string& dir, uint64_t seed,
-                bool boundary, int holes, int option) {
+                bool boundary, int holes, int option, int boundaryVertices) {
   Random random{seed};
   Terrain terrain(random);
   std::vector<Millimetres> points;
@@ -270,7 +270,7 @@ int WritePoints(const std::string& kind, int64_t count, const std::string& dir, 
   if (boundary || holes > 0) {
     const double cx = kWidth / 2.0, cy = kDepth / 2.0;
     std::vector<Millimetres> outer =
-        StarPolygon(cx, cy, 0.45 * kWidth, 0.45 * kDepth, 240, 0.08, random, terrain);
+        StarPolygon(cx, cy, 0.45 * kWidth, 0.45 * kDepth, boundaryVertices, 0.08, random, terrain);
     AddRing(segments, outer, 1);
     points.insert(points.end(), outer.begin(), outer.end());
     struct Disc {
@@ -390,13 +390,15 @@ int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   uint64_t seed = 1;
   bool boundary = false;
-  int holes = 0, option = 1;
+  int holes = 0, option = 1, boundaryVertices = 240;
   std::vector<std::string> positional;
   for (size_t i = 0; i < args.size(); ++i) {
     if (args[i] == "--seed" && i + 1 < args.size())
       seed = std::strtoull(args[++i].c_str(), nullptr, 10);
     else if (args[i] == "--boundary")
       boundary = true;
+    else if (args[i] == "--boundary-vertices" && i + 1 < args.size())
+      boundaryVertices = std::atoi(args[++i].c_str());
     else if (args[i] == "--holes" && i + 1 < args.size())
       holes = std::atoi(args[++i].c_str());
     else if (args[i] == "--option" && i + 1 < args.size())
@@ -406,12 +408,12 @@ int main(int argc, char** argv) {
   }
   if (positional.size() == 4 && positional[0] == "points")
     return WritePoints(positional[1], std::strtoll(positional[2].c_str(), nullptr, 10),
-                       positional[3], seed, boundary, holes, option);
+                       positional[3], seed, boundary, holes, option, boundaryVertices);
   if (positional.size() == 3 && positional[0] == "bands")
     return WriteBands(std::strtoll(positional[1].c_str(), nullptr, 10), positional[2], seed);
   std::fprintf(stderr,
                "usage: bench_inputs points uniform|clustered|grid|terrain COUNT DIR [--seed S] "
-               "[--boundary] [--holes H] [--option O]\n"
+               "[--boundary] [--boundary-vertices V] [--holes H] [--option O]\n"
                "       bench_inputs bands TRIANGLES DIR [--seed S]\n");
   return 2;
 }

@@ -79,6 +79,7 @@ void UnindexRecord(TriangulationState& state, int32_t i) {
         continue;
       const int32_t node = *link;
       *link = rc.nodes[node].next;
+      rc.nodes[node].record = -1;
       rc.nodes[node].next = rc.freeNode;
       rc.freeNode = node;
     }

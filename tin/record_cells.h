@@ -32,12 +32,21 @@ bool VisitRecordsNear(TriangulationState& state, double x0, double x1, double y0
   const int32_t c0 = ColumnOf(cells, x0), c1 = ColumnOf(cells, x1);
   const int32_t r0 = RowOf(cells, y0), r1 = RowOf(cells, y1);
   const RecordNode* nodes = rc.nodes.data();
-  for (int32_t r = r0; r <= r1; ++r) {
-    const int32_t* head = &rc.head[static_cast<int64_t>(r) * cells.columns];
-    for (int32_t c = c0; c <= c1; ++c)
-      for (int32_t j = head[c]; j != -1; j = nodes[j].next)
-        if (visit(nodes[j].record))
-          return true;
+  const int64_t boxCells = int64_t{c1 - c0 + 1} * (r1 - r0 + 1);
+  if (boxCells > static_cast<int64_t>(rc.nodes.size())) {
+    // A box over more cells than there are nodes: every node in use instead
+    // (nodes given back hold record -1).
+    for (const RecordNode& node : rc.nodes)
+      if (node.record != -1 && visit(node.record))
+        return true;
+  } else {
+    for (int32_t r = r0; r <= r1; ++r) {
+      const int32_t* head = &rc.head[static_cast<int64_t>(r) * cells.columns];
+      for (int32_t c = c0; c <= c1; ++c)
+        for (int32_t j = head[c]; j != -1; j = nodes[j].next)
+          if (visit(nodes[j].record))
+            return true;
+    }
   }
   // Long records taken out are dropped from their list here.
   std::vector<int32_t>& longRecords = rc.longRecords;

@@ -203,16 +203,25 @@ FastSearch FindThirdPointFast(TriangulationState& state, const Point3* points, i
     candidates.clear();
     gather(have, want);
     have = Union(have, want);
-    // The first admissible candidate in (cosine, key) order; most edges
-    // take the first they test, so the order is found by selection.
+    // The first admissible candidate in (cosine, key) order. Most edges take
+    // the first they test, so the order is found by selection at first, and
+    // by sorting what is left once a few have been turned down.
+    constexpr size_t kSelected = 4;
     for (size_t taken = 0; taken < candidates.size(); ++taken) {
-      size_t first = taken;
-      for (size_t j = taken + 1; j < candidates.size(); ++j)
-        if (Before(candidates[j].cosine, candidates[j].key, candidates[first].cosine,
-                   candidates[first].key))
-          first = j;
-      const FastCandidate k = candidates[first];
-      candidates[first] = candidates[taken];
+      if (taken == kSelected)
+        std::sort(candidates.begin() + kSelected, candidates.end(),
+                  [](const FastCandidate& a, const FastCandidate& b) {
+                    return Before(a.cosine, a.key, b.cosine, b.key);
+                  });
+      if (taken < kSelected) {
+        size_t first = taken;
+        for (size_t j = taken + 1; j < candidates.size(); ++j)
+          if (Before(candidates[j].cosine, candidates[j].key, candidates[first].cosine,
+                     candidates[first].key))
+            first = j;
+        std::swap(candidates[first], candidates[taken]);
+      }
+      const FastCandidate k = candidates[taken];
       if (!Before(k.cosine, k.key, bestCosine, bestKey))
         break;
       if (CheckCandidate(state, points, S, E, k.point) == 1)
