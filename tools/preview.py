@@ -227,6 +227,8 @@ class Canvas:
         from matplotlib.collections import PolyCollection
         n = len(faces.corners)
         if n <= FACES_FOR_VECTORS:
+            # Not antialiased: neighbouring faces meet without a seam of
+            # background, and every pixel shows one face's exact colour.
             polygons = PolyCollection(faces.corners[:, :, :2], facecolors=face_rgb,
                                       edgecolors="none", antialiaseds=False, zorder=1)
             self.axes.add_collection(polygons)
@@ -309,7 +311,7 @@ def preview_triangulation(jobdir, paths, size):
         "Triangulation: %s in %s (%s), result code %s" % (
             plural(len(z), "triangle"), plural(len(paths), "file"), names,
             "none" if code is None else code),
-        "%s: %s; %s. Hillshade from the north-west." % (os.path.abspath(jobdir), how, drawn)
+        "%s: %s; %s. Hillshade from the north-west." % (jobdir, how, drawn)
         + other_entities(faces))
     return canvas
 
@@ -379,7 +381,7 @@ def preview_bands(jobdir, path, size):
                       os.path.basename(path), plural(len(faces.corners), "face"),
                       "none" if code is None else code),
                   "%s: %s; %s. Colours from the standard DXF table; 7 and BYBLOCK drawn black."
-                  % (os.path.abspath(jobdir), how, drawn) + other_entities(faces))
+                  % (jobdir, how, drawn) + other_entities(faces))
     return canvas
 
 
