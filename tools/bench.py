@@ -12,8 +12,10 @@ taken from the kernel's accounting of the finished child (wait4, in
 bench/peak_memory, so that this interpreter's own size does not enter it).
 
 Prints median [min-max] of the runs and the ratios ours/CGAL, and writes the
-same table as Markdown to WORK/results.md. tools/bench.sh builds the programs
-first and passes its arguments here.
+same table as Markdown to WORK/results.md, with log-log plots of time and of
+peak memory against points in WORK/time.png and WORK/memory.png
+(tools/bench_plots.py). tools/bench.sh builds the programs first and passes
+its arguments here.
 
 Cases are KIND or KIND+boundary or KIND+holes (the boundary and 4 holes),
 KIND one of uniform, clustered, grid, terrain.
@@ -26,6 +28,8 @@ import statistics
 import subprocess
 import sys
 import time
+
+from bench_plots import write_plots
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 DEFAULT_CASES = "uniform,clustered,grid,terrain,terrain+holes"
@@ -326,6 +330,11 @@ def main():
     print(text, end="")
     with open(os.path.join(bench.work, "results.md"), "w") as f:
         f.write(text)
+    plots = [os.path.join(bench.work, name) for name in ("time.png", "memory.png")]
+    if results and write_plots(results, *plots):
+        log("plots: %s" % ", ".join(plots))
+    elif results:
+        log("note: no plots without matplotlib (Debian package python3-matplotlib)")
     if args.digest:
         with open(args.digest, "w") as f:
             f.write("\n".join(bench.digests) + "\n")

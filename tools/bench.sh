@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the worker and the benchmark programs (optimised, in build/bench, or
 # in $TINFORGE_BENCH_BUILD) and runs tools/bench.py with the given arguments:
-# our triangulation beside CGAL's, the whole jobs, and the peak memory of each.
+# our triangulation beside CGAL's, the whole jobs, and the peak memory of each,
+# as tables and as log-log plots.
 # Usage: tools/bench.sh [--sizes 10000,100000,1000000] [--runs N] [--cases ...] (see --help)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -12,4 +13,8 @@ if cmake --build "$build" --target help | grep -w cgal_tin >/dev/null; then
   targets+=(cgal_tin)
 fi
 cmake --build "$build" -j"$(nproc)" --target "${targets[@]}" >/dev/null
-exec python3 tools/bench.py --build "$build" "$@"
+# The plots need python3-matplotlib, a Debian package of the system interpreter
+# (another python3 may come first on the PATH).
+python=/usr/bin/python3
+[ -x "$python" ] || python=python3
+exec "$python" tools/bench.py --build "$build" "$@"
