@@ -29,3 +29,8 @@ char PathSeparator();
 
 // Size of a file in bytes, or -1 when it cannot be looked at.
 int64_t FileSize(const std::string& path);
+
+// Bytes this process may still write to the disk that holds dir (a directory
+// with its trailing separator, or "" for the current one), or -1 when the
+// system does not say.
+int64_t FreeDiskBytes(const std::string& dir);

@@ -9,6 +9,12 @@
 // Most nodes the occupancy bitmap may cover.
 constexpr uint64_t kMostGridNodes = 4294967290u;
 
+// Most samples a job may have, the same on both builds so that they agree on
+// which jobs they refuse: 600 MB of sample array, a block the 32-bit build
+// still finds without large-address awareness, and beside the largest
+// occupancy bitmap (512 MiB) when it has it.
+constexpr uint32_t kMostSamples = 50000000;
+
 // Reads the samples back from the sample file (closing and deleting it), sorts
 // them and fills state's sums. Returns 0 when at least one interval was found,
 // kCodeNoVolume when none was (or there were no samples), kCodeSampleFile when

@@ -15,28 +15,6 @@
 
 namespace {
 
-struct Vec3 {
-  double x, y, z;
-};
-
-Vec3 Sub(const Vec3& a, const Vec3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-
-Vec3 Cross(const Vec3& a, const Vec3& b) {
-  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-
-double Dot(const Vec3& a, const Vec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-
-double Length(const Vec3& a) { return std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z); }
-
-// An edge shorter than this in every coordinate makes the triangle degenerate.
-constexpr double kShortestEdge = 1e-6;
-
-bool IsDegenerate(const Vec3& e) {
-  return std::fabs(e.x) < kShortestEdge && std::fabs(e.y) < kShortestEdge &&
-         std::fabs(e.z) < kShortestEdge;
-}
-
 // Half the margin outside an edge within which a node still counts as inside
 // (the comparison is made on half the parallelogram height).
 constexpr double kHalfEdgeMargin = 0.001;
@@ -52,11 +30,11 @@ void DiscardSampleFile(VolumeState& state) {
   RemoveFile(state.samplePath);
 }
 
-// Appends one record; false when the sample cannot be written (or would be
-// the sample count's last value).
+// Appends one record; false when the sample cannot be written, or would be
+// one more than the integration holds (the job has counted its samples
+// before the walk, so this only guards that count).
 bool AppendSample(VolumeState& state, int32_t i, int32_t j, double z) {
-  ++state.sampleCount;
-  if (state.sampleCount == UINT32_MAX)
+  if (++state.sampleCount > kMostSamples)
     return false;
   if (state.sampleCount == 1) {
     state.minI = state.maxI = i;
@@ -95,44 +73,42 @@ bool WidenWalkedGrid(VolumeState& state, int32_t i0, int32_t i1, int32_t j0, int
 
 }  // namespace
 
-int32_t SampleTriangle(VolumeState& state, double x1, double y1, double z1, double x2, double y2,
-                       double z2, double x3, double y3, double z3) {
-  const Vec3 p1{x1, y1, z1}, p2{x2, y2, z2}, p3{x3, y3, z3};
-  const Vec3 e12 = Sub(p2, p1), e23 = Sub(p3, p2), e31 = Sub(p1, p3);
-  if (IsDegenerate(e12) || IsDegenerate(e23))
-    return 0;
-  double nz = e12.x * e23.y - e12.y * e23.x;
-  if (nz == 0)  // vertical: no node has a height on it
-    return 0;
-  if (IsDegenerate(e31))
-    return 0;
-  const Vec3 n = Cross(e12, e23);
-  const double nLength = Length(n);
-  const Vec3 u{n.x / nLength, n.y / nLength, n.z / nLength};
-  const double d = Dot(u, p1);
+bool CancelRequested(const VolumeState& state) {
+  LetOneMessageThrough();
+  return CancelMarkerExists(state.cancelPath);
+}
 
-  const double minX = std::fmin(std::fmin(x1, x2), x3), maxX = std::fmax(std::fmax(x1, x2), x3);
-  const double minY = std::fmin(std::fmin(y1, y2), y3), maxY = std::fmax(std::fmax(y1, y2), y3);
+int32_t AdmitTriangle(VolumeState& state, const TrianglePlane& t) {
   const double h = state.gridSpacing;
   // A spacing this fine for these coordinates has no 32-bit grid index.
-  if (!(minX / h >= -kLargestGridIndex && maxX / h <= kLargestGridIndex &&
-        minY / h >= -kLargestGridIndex && maxY / h <= kLargestGridIndex)) {
-    DiscardSampleFile(state);
+  if (!(t.minX / h >= -kLargestGridIndex && t.maxX / h <= kLargestGridIndex &&
+        t.minY / h >= -kLargestGridIndex && t.maxY / h <= kLargestGridIndex))
     return kCodeSampleFile;
-  }
-
   // The samples can only lie within the plan boxes, and integration refuses a
   // node rectangle beyond the node limit; refusing as soon as the boxes span
   // more nodes spares a walk over an absurd grid that could never succeed.
-  if (!WidenWalkedGrid(state, GridIndex(minX / h), GridIndex(maxX / h), GridIndex(minY / h),
-                       GridIndex(maxY / h))) {
+  if (!WidenWalkedGrid(state, GridIndex(t.minX / h), GridIndex(t.maxX / h),
+                       GridIndex(t.minY / h), GridIndex(t.maxY / h)))
+    return kCodeSampleFile;
+  return 0;
+}
+
+int32_t SampleTriangle(VolumeState& state, double x1, double y1, double z1, double x2, double y2,
+                       double z2, double x3, double y3, double z3) {
+  TrianglePlane t;
+  if (!PlaneOfTriangle({x1, y1, z1, x2, y2, z2, x3, y3, z3}, t))
+    return 0;
+  if (AdmitTriangle(state, t) != 0) {
     DiscardSampleFile(state);
     return kCodeSampleFile;
   }
-
-  const Vec3 corners[3] = {p1, p2, p3};
-  const Vec3 edges[3] = {e12, e23, e31};
-  const double edgeLengths[3] = {Length(e12), Length(e23), Length(e31)};
+  const Vec3 (&corners)[3] = t.corners;
+  const Vec3 (&edges)[3] = t.edges;
+  const Vec3& u = t.unit;
+  const double d = t.d;
+  const double minX = t.minX, maxX = t.maxX, minY = t.minY, maxY = t.maxY;
+  const double h = state.gridSpacing;
+  const double edgeLengths[3] = {Length(edges[0]), Length(edges[1]), Length(edges[2])};
 
   int32_t j = GridIndex(minY / h);
   double y = j * h;
@@ -143,13 +119,10 @@ int32_t SampleTriangle(VolumeState& state, double x1, double y1, double z1, doub
       continue;
     int32_t i = GridIndex(minX / h);
     for (double x = i * h; x <= maxX; ++i, x = i * h) {
-      if (state.stepCounter % kStepsPerPoll == 0) {
-        LetOneMessageThrough();
-        if (CancelMarkerExists(state.cancelPath)) {
-          DiscardSampleFile(state);
-          RemoveFile(state.cancelPath);
-          return kNoResultCode;
-        }
+      if (state.stepCounter % kStepsPerPoll == 0 && CancelRequested(state)) {
+        DiscardSampleFile(state);
+        RemoveFile(state.cancelPath);
+        return kNoResultCode;
       }
       ++state.stepCounter;
       if (x < minX)

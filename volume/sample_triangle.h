@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "volume/triangle_plane.h"
 #include "volume/volume_state.h"
 
 // Grid steps between two looks at the cancel marker.
@@ -18,6 +19,16 @@ constexpr double kLargestGridIndex = 2147483000.0;
 inline int32_t GridIndex(double v) {
   return v > 0 ? static_cast<int32_t>(v + 0.5) : static_cast<int32_t>(v - 0.5);
 }
+
+// One poll of the job: lets one window message through, then looks for the
+// cancel marker.
+bool CancelRequested(const VolumeState& state);
+
+// Checks that the grid indices of t's plan box stay within 32 bits and widens
+// the walked grid by it. Returns 0, or kCodeSampleFile when the indices would
+// leave the range or the walked grid then spans more than kMostGridNodes:
+// such a job cannot succeed, and is refused before its walk.
+int32_t AdmitTriangle(VolumeState& state, const TrianglePlane& t);
 
 // Samples the triangle p1 p2 p3 into state.sampleFile. Degenerate and
 // vertical triangles are skipped. Returns 0 when the triangle was processed

@@ -11,6 +11,7 @@
 #include "app/worker_testutil.h"
 #include "exchange/result_code.h"
 #include "platform/platform.h"
+#include "volume/integrate_columns.h"
 #include "volume/volume_testutil.h"
 
 namespace {
@@ -252,12 +253,13 @@ TEST(SampleTriangle, WalkedGridBeyondTheNodeLimit) {
   }
 }
 
-// The count reaching its last 32-bit value is a failed write.
-TEST(SampleTriangle, SampleCountOverflow) {
+// A sample beyond what the integration holds is a failed write (the job
+// bounds its samples before the walk; this guards that bound).
+TEST(SampleTriangle, SampleCountBeyondTheLimit) {
   Sampler s(5);
-  s.state.sampleCount = UINT32_MAX - 2;
+  s.state.sampleCount = kMostSamples - 2;
   EXPECT_EQ(s.Sample({{0, 0, 0, 10, 0, 0, 0, 10, 0}}), kCodeSampleFile);
-  EXPECT_EQ(s.state.sampleCount, UINT32_MAX);
+  EXPECT_EQ(s.state.sampleCount, kMostSamples + 1);
   EXPECT_FALSE(s.SampleFileExists());
 }
 

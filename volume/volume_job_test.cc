@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "app/run_job.h"
@@ -19,6 +21,16 @@ namespace {
 const std::string kBoxResults = "100000.0000000000 50.0000000000 50.0000000000 5.0000000000";
 
 std::string BoxText() { return TriangleFileText(BoxTriangles(0, 0, 0, 100, 100, 10)); }
+
+// A long box: 80,001 columns by 3 rows of nodes on a grid of 5, some 480,000
+// samples; a large job that must keep its exact volume.
+std::string LongBoxText() { return TriangleFileText(BoxTriangles(0, 0, 0, 400000, 10, 10)); }
+const std::string kLongBoxResults =
+    "40000000.0000000000 200000.0000000000 5.0000000000 5.0000000000";
+
+// One right triangle of legs 220000 on a grid of 5: within the node limit,
+// but about 1e9 samples, twenty times what the integration holds.
+const std::string kBillionSamples = "0 0 0 220000 0 0 0 220000 0\n";
 
 // Runs the job in-process on a directory holding inputs; returns every file
 // left there.
@@ -46,6 +58,15 @@ TEST(VolumeJob, OutcomesAndFilesLeft) {
        {{"tinforge.pl", kBoxResults}, {"tinforge.ret", "-10"}}},
       {"closed box, spacing missing: 5", {{"tinforge.pl", "12 -98"}, {"tinforge.poi", box}},
        {{"tinforge.pl", kBoxResults}, {"tinforge.ret", "-10"}}},
+      {"a box 80,000 columns long", {{"tinforge.pl", "12 -98 5"}, {"tinforge.poi", LongBoxText()}},
+       {{"tinforge.pl", kLongBoxResults}, {"tinforge.ret", "-10"}}},
+      {"about 1e9 samples", {{"tinforge.pl", "1 -98 5"}, {"tinforge.poi", kBillionSamples}},
+       {{"tinforge.pl", "1 -98 5"}, {"tinforge.ret", "-2"}}},
+      // A host's "no value" as a coordinate: 430 million rows of up to three
+      // nodes, within the node limit but far beyond the samples.
+      {"a corner at y = -2147483648",
+       {{"tinforge.pl", "1 -98 5"}, {"tinforge.poi", "0 -2147483648 0 10 -2147483648 0 0 0 0\n"}},
+       {{"tinforge.pl", "1 -98 5"}, {"tinforge.ret", "-2"}}},
       {"closed box moved", {{"tinforge.pl", pl},
         {"tinforge.poi", TriangleFileText(BoxTriangles(1000, -2000, -50, 1100, -1900, -40))}},
        {{"tinforge.pl", "100000.0000000000 1050.0000000000 -1950.0000000000 -45.0000000000"},
@@ -138,22 +159,62 @@ TEST(VolumeJob, ResultsCannotBeWritten) {
   EXPECT_EQ(files, expected);
 }
 
-// A real file system that fills up while the samples are written. Needs the
-// right to mount; skipped where it is missing.
-TEST(VolumeJob, FullDevice) {
+// vol.bin (made a link to a file elsewhere) shows whether the job wrote to it.
+struct Sentinel {
+  TempDir elsewhere;
+  std::string path = elsewhere.path + "/sentinel";
+  explicit Sentinel(const std::string& samplePath) {
+    WriteFileBytes(path, "untouched");
+    EXPECT_EQ(symlink(path.c_str(), samplePath.c_str()), 0) << samplePath;
+  }
+  bool Untouched() const { return ReadFileBytes(path) == "untouched"; }
+};
+
+// Samples beyond what the integration holds are refused from their bound,
+// before vol.bin is opened, and at once: the 1e9-sample triangle ends within
+// a second.
+TEST(VolumeJob, TooManySamplesRefusedBeforeAByteIsWritten) {
+  TempDir dir;
+  Sentinel sentinel(dir.path + "/vol.bin");
+  const auto start = std::chrono::steady_clock::now();
+  FileSet files = RunInDir(dir.path, {{"tinforge.pl", "1 -98 5"}, {"tinforge.poi", kBillionSamples}});
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  FileSet expected = {{"tinforge.pl", "1 -98 5"}, {"tinforge.ret", "-2"}};
+  EXPECT_EQ(files, expected);
+  EXPECT_TRUE(sentinel.Untouched());
+  EXPECT_LT(seconds, 1.0);
+}
+
+// A real file system of 64 KiB: a vol.bin that fits is written and the job
+// succeeds; one that cannot fit is refused before a byte of it is written.
+// Needs the right to mount; skipped where it is missing.
+TEST(VolumeJob, SmallDisk) {
   const struct {
     const char* name;
     const char* spacing;
-  } cases[] = {{"fills while sampling", "0.25"}, {"fills at the last flush", "0.5"}};
+    const char* results;  // null: refused
+  } cases[] = {
+      {"vol.bin of 11 KB fits", "5", "100000.0000000000 50.0000000000 50.0000000000 5.0000000000"},
+      {"vol.bin of 250 KB does not", "1", nullptr},
+      {"vol.bin of 4 MB does not", "0.25", nullptr},
+  };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir dir;
     if (mount("tmpfs", dir.path.c_str(), "tmpfs", 0, "size=64k") != 0)
       GTEST_SKIP() << "cannot mount a small file system here";
+    std::unique_ptr<Sentinel> sentinel;
+    if (!c.results)
+      sentinel = std::make_unique<Sentinel>(dir.path + "/vol.bin");
     const std::string pl = VolumeParameterText(12, c.spacing);
     FileSet files = RunInDir(dir.path, {{"tinforge.pl", pl}, {"tinforge.poi", BoxText()}});
-    FileSet expected = {{"tinforge.pl", pl}, {"tinforge.ret", "-2"}};
+    FileSet expected = {{"tinforge.pl", c.results ? c.results : pl},
+                        {"tinforge.ret", c.results ? "-10" : "-2"}};
     EXPECT_EQ(files, expected);
+    if (sentinel) {
+      EXPECT_TRUE(sentinel->Untouched());
+    }
     umount(dir.path.c_str());
   }
 }
@@ -175,6 +236,10 @@ TEST(VolumeEndToEnd, ResultsAndFilesLeft) {
        {{"tinforge.pl", pl}}},
       {"spacing 0", {{"tinforge.pl", "12 -98 0"}, {"tinforge.poi", box}},
        {{"tinforge.pl", "12 -98 0"}, {"tinforge.ret", "-2"}}},
+      {"a box 80,000 columns long", {{"tinforge.pl", "12 -98 5"}, {"tinforge.poi", LongBoxText()}},
+       {{"tinforge.pl", kLongBoxResults}, {"tinforge.ret", "-10"}}},
+      {"about 1e9 samples", {{"tinforge.pl", "1 -98 5"}, {"tinforge.poi", kBillionSamples}},
+       {{"tinforge.pl", "1 -98 5"}, {"tinforge.ret", "-2"}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,5 +1,6 @@
 // The working state of one volume job: the grid, the sample file and its
-// count, the node bounds, the cancel poll counter, the arrays and the sums.
+// count (and its bound before the walk), the node bounds, the cancel poll
+// counters, the arrays and the sums.
 #pragma once
 
 #include <cstdint>
@@ -30,6 +31,10 @@ struct VolumeState {
   // Grid steps of the whole job, for the cancel poll. Wider than the grid
   // indices so that a very long job cannot wrap it.
   int64_t stepCounter = 0;
+  // Before the walk: an upper bound of the samples of the triangles counted
+  // so far, and the rows counted (for the cancel poll of that count).
+  uint64_t sampleBound = 0;
+  int64_t boundRows = 0;
   std::unique_ptr<VolumeSample[]> samples;
   std::unique_ptr<uint8_t[]> occupancy;
   // Volume and moments: V, Sx, Sy, Sz and T, the total interval height.
