@@ -24,8 +24,8 @@ int32_t CheckTriangleFast(TriangulationState& state, const Point3* points, int32
   const int32_t first = FirstRecord(state);
   const int32_t last = state.lastEdge;
   const int32_t breaklineCount = state.breaklineEdgeCount;
-  const OpenEdge* edges = state.edges.get();
-  const EdgeTag* tags = state.edgeTags.get();
+  const ChunkedArray<OpenEdge>& edges = state.edges;
+  const ChunkedArray<EdgeTag>& tags = state.edgeTags;
   const bool rejected = VisitRecordsNear(state, k.minX, k.maxX, k.minY, k.maxY, [&](int32_t i) {
     if (i < first || i > last)
       return false;

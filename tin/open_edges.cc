@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "exchange/result_code.h"
 #include "tin/edge_grid.h"
@@ -29,6 +30,8 @@ int32_t AppendEdge(TriangulationState& state, int32_t from, int32_t to, int32_t 
   ++state.lastEdge;
   if (state.lastEdge >= state.edgeCapacity)
     return kCodeEdgeListFull;
+  if (!state.edges.Reserve(state.lastEdge + 1) || !state.edgeTags.Reserve(state.lastEdge + 1))
+    return kCodeEdgeList;
   OpenEdge& r = state.edges[state.lastEdge];
   r.from = from;
   r.to = to;
@@ -76,6 +79,15 @@ int32_t CompareEdgesByMaxY(const OpenEdge& r1, const OpenEdge& r2) {
   if (r1.maxY > r2.maxY)
     return -1;
   return 0;
+}
+
+void SortBreaklineRecords(TriangulationState& state) {
+  std::vector<OpenEdge> records(static_cast<size_t>(state.breaklineEdgeCount));
+  for (int32_t i = 0; i < state.breaklineEdgeCount; ++i)
+    records[static_cast<size_t>(i)] = state.edges[i];
+  SortEdgesByMaxY(records.data(), state.breaklineEdgeCount);
+  for (int32_t i = 0; i < state.breaklineEdgeCount; ++i)
+    state.edges[i] = records[static_cast<size_t>(i)];
 }
 
 void SortEdgesByMaxY(OpenEdge* edges, int32_t count) {

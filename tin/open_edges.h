@@ -40,3 +40,7 @@ int32_t CompareEdgesByMaxY(const OpenEdge& r1, const OpenEdge& r2);
 // keep their order. Their tags stay in place: this runs before any record
 // is closed or given a cell.
 void SortEdgesByMaxY(OpenEdge* edges, int32_t count);
+
+// Sorts the breakline records (edges 0 to breaklineEdgeCount - 1) by
+// SortEdgesByMaxY.
+void SortBreaklineRecords(TriangulationState& state);

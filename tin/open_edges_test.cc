@@ -42,8 +42,8 @@ struct EdgeList {
   TriangulationState state;
   explicit EdgeList(int32_t capacity) {
     state.edgeCapacity = capacity;
-    state.edges.reset(new OpenEdge[static_cast<size_t>(capacity)]());
-    state.edgeTags.reset(new EdgeTag[static_cast<size_t>(capacity)]());
+    state.edges.Reserve(capacity);
+    state.edgeTags.Reserve(capacity);
   }
 };
 
@@ -78,13 +78,13 @@ TEST(AppendEdge, CellsOnlyUnderTheCellFilter) {
     list.state.minY = 0;
     list.state.cellWidth = 2;
     list.state.cellHeight = 2;
-    for (EdgeTag& t : std::span(list.state.edgeTags.get(), 8))
-      t.cellColumn = t.cellRow = 77;
+    for (int32_t i = 0; i < 8; ++i)
+      list.state.edgeTags[i].cellColumn = list.state.edgeTags[i].cellRow = 77;
     LineEquation line;
     ASSERT_EQ(AppendEdge(list.state, 0, 1, -1, line, points.data()), 0);  // one cell
     ASSERT_EQ(AppendEdge(list.state, 1, 2, -1, line, points.data()), 0);  // crosses a column
     ASSERT_EQ(AppendEdge(list.state, 3, 2, -1, line, points.data()), 0);  // spans both
-    const EdgeTag* e = list.state.edgeTags.get();
+    const ChunkedArray<EdgeTag>& e = list.state.edgeTags;
     if (filter == 0) {
       EXPECT_EQ(e[0].cellColumn, 77);
       EXPECT_EQ(e[0].cellRow, 77);

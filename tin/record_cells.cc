@@ -61,13 +61,27 @@ void IndexRecord(TriangulationState& state, int32_t i) {
     }
 }
 
+void CompactLongRecords(TriangulationState& state) {
+  RecordCells& rc = state.recordCells;
+  if (!rc.longTakenOut)
+    return;
+  size_t kept = 0;
+  for (const int32_t i : rc.longRecords)
+    if (state.edgeTags[i].indexed)
+      rc.longRecords[kept++] = i;
+  rc.longRecords.resize(kept);
+  rc.longTakenOut = false;
+}
+
 void UnindexRecord(TriangulationState& state, int32_t i) {
   if (!state.edgeTags[i].indexed)
     return;
   state.edgeTags[i].indexed = 0;
   const Span s = SpanOf(state, i);
-  if (s.Cells() > kMaxRecordCells)
-    return;  // dropped from the long list when it is next read
+  if (s.Cells() > kMaxRecordCells) {
+    state.recordCells.longTakenOut = true;  // dropped by CompactLongRecords
+    return;
+  }
   RecordCells& rc = state.recordCells;
   const int32_t columns = state.pointCells.columns;
   for (int32_t r = s.r0; r <= s.r1; ++r)

@@ -21,6 +21,10 @@ void IndexRecord(TriangulationState& state, int32_t i);
 // Takes record i out, if it is listed: a record that no later test reads.
 void UnindexRecord(TriangulationState& state, int32_t i);
 
+// Drops the long records taken out from their list; records that are given
+// back may be read no more, so this comes before.
+void CompactLongRecords(TriangulationState& state);
+
 // Calls visit(i) for every listed record whose box may touch the closed box
 // x0..x1 by y0..y1 (some more than once, some that do not touch it), until
 // visit returns true; returns whether one did.

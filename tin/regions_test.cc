@@ -37,7 +37,7 @@ struct Regions {
                                   f.n(), f.points.data()),
               0);
     EXPECT_EQ(SplitBreaklineEdges(f.state, f.n(), f.points.data()), 0);
-    SortEdgesByMaxY(f.state.edges.get(), f.state.breaklineEdgeCount);
+    SortBreaklineRecords(f.state);
     ExcludeOutsidePoints(f.state, f.n(), f.points.data());
     PresetBreaklineAngles(f.state, f.points.data());
   }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "tin/chunked_array.h"
 #include "tin/point_cells.h"
 
 // A line A*x + B*y = C, normalised by LineThrough (B is 1, or A 1 and B 0).
@@ -74,6 +75,7 @@ struct RecordCells {
   std::vector<RecordNode> nodes;
   int32_t freeNode = -1;            // chain of nodes given back, through next
   std::vector<int32_t> longRecords; // records over more cells than listing pays for
+  bool longTakenOut = false;        // some long record was taken out since the last compaction
 };
 
 // The breakline records by band of y, for the point-in-region tests (see
@@ -98,8 +100,10 @@ struct TriangulationState {
   int16_t gridColumns = 0, gridRows = 0;
   double cellWidth = 0, cellHeight = 0;
 
-  std::unique_ptr<OpenEdge[]> edges;
-  std::unique_ptr<EdgeTag[]> edgeTags;  // one per record, cleared when allocated
+  // Taken chunk by chunk as records are appended (each record cleared); under
+  // the fast search the chunks behind the worked record are given back.
+  ChunkedArray<OpenEdge> edges;
+  ChunkedArray<EdgeTag> edgeTags;
   int32_t edgeCapacity = 0;
   int32_t lastEdge = -1;
   int32_t breaklineEdgeCount = 0;

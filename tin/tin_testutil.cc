@@ -184,8 +184,8 @@ FrontFixture::FrontFixture(std::vector<Point3> sortedPoints, double tolerance)
   state.tolerance = tolerance;
   state.toleranceSquared = tolerance * tolerance;
   state.edgeCapacity = 5 * n();
-  state.edges.reset(new OpenEdge[static_cast<size_t>(state.edgeCapacity)]());
-  state.edgeTags.reset(new EdgeTag[static_cast<size_t>(state.edgeCapacity)]());
+  state.edges.Reserve(state.edgeCapacity);
+  state.edgeTags.Reserve(state.edgeCapacity);
   state.angleSum.reset(new int32_t[points.size()]());
   state.currentEdge = n();
 }

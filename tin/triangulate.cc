@@ -27,20 +27,21 @@ void Emit(const TriangleSink& sink, const Point3& a, const Point3& b, const Poin
   sink.emit(sink.context, a.x, a.y, a.z, b.x, b.y, b.z, c.x, c.y, c.z);
 }
 
-// Working memory of the front, all of it taken before the first triangle.
+// Working memory of the front. The open-edge list holds at most 5 records a
+// point, but its chunks are taken as it grows. The scan list and the cell
+// chains serve only the written admissibility scan.
 int32_t AllocateFront(TriangulationState& state, int32_t keptCount) {
   const int64_t capacity = int64_t{5} * keptCount;
   if (capacity > INT32_MAX)
     return kCodeEdgeList;
   state.edgeCapacity = static_cast<int32_t>(capacity);
   state.lastEdge = -1;
-  state.edges.reset(new (std::nothrow) OpenEdge[static_cast<size_t>(capacity)]);
-  // Value-initialised: every closed flag starts cleared.
-  state.edgeTags.reset(new (std::nothrow) EdgeTag[static_cast<size_t>(capacity)]());
-  state.scanList.reset(new (std::nothrow) int32_t[static_cast<size_t>(capacity)]);
-  if (!state.edges || !state.edgeTags || !state.scanList)
-    return kCodeEdgeList;
-  if (state.cellFilter) {
+  if (!state.fastSearch) {
+    state.scanList.reset(new (std::nothrow) int32_t[static_cast<size_t>(capacity)]);
+    if (!state.scanList)
+      return kCodeEdgeList;
+  }
+  if (state.cellFilter && !state.fastSearch) {
     const size_t chains = size_t{kCellKeys} * kCellKeys;
     state.cellChainHead.reset(new (std::nothrow) int32_t[chains]);
     state.cellChainTail.reset(new (std::nothrow) int32_t[chains]);
@@ -160,6 +161,11 @@ void RetireWorkedRecords(TriangulationState& state) {
     for (int32_t i = 0; i < breaklineCount; ++i)
       UnindexRecord(state, i);
   UnindexRecord(state, current);
+  // The front records before this one are read no more: their chunks go
+  // back. The breakline records stay for the region tests.
+  CompactLongRecords(state);
+  state.edges.Release(breaklineCount, current);
+  state.edgeTags.Release(breaklineCount, current);
 }
 
 // Closed records are skipped by every test while there are no line classes.
@@ -244,17 +250,17 @@ int32_t TriangulatePointsWith(int32_t n, Point3* points, const BreakLine* breakl
   state.minX = points[0].x;
   state.maxX = points[n - 1].x;
 
-  if ((code = AllocateFront(state, n)) != 0)
-    return code;
   // Without the memory for the point cells the written walk serves alone.
   if (search == SearchKind::kFast && BuildPointCells(state.pointCells, n, points))
     state.fastSearch = FastSearchFits(state, n, points);
+  if ((code = AllocateFront(state, n)) != 0)
+    return code;
   SizeEdgeGrid(state, n);
 
   if ((code = BuildBreaklineEdges(state, breaklineCount, breaklines, n, points)) != 0 ||
       (code = SplitBreaklineEdges(state, n, points)) != 0)
     return code;
-  SortEdgesByMaxY(state.edges.get(), state.breaklineEdgeCount);
+  SortBreaklineRecords(state);
   MarkBreaklineVertices(state);
   if (state.fastSearch) {
     BuildRegionBuckets(state);

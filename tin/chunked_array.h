@@ -1,0 +1,53 @@
+// An array addressed by a 32-bit index and stored in chunks of 65536 entries,
+// taken as the index grows and given back once nothing reads them: the
+// open-edge list grows with the front instead of being reserved up front,
+// and no single block is larger than one chunk.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <new>
+#include <vector>
+
+template <class T>
+class ChunkedArray {
+ public:
+  static constexpr int32_t kShift = 16;
+  static constexpr int32_t kChunk = int32_t{1} << kShift;
+
+  T& operator[](int32_t i) { return chunks_[static_cast<size_t>(i >> kShift)][i & (kChunk - 1)]; }
+  const T& operator[](int32_t i) const {
+    return chunks_[static_cast<size_t>(i >> kShift)][i & (kChunk - 1)];
+  }
+
+  // Makes indices below count addressable, new entries value-initialised.
+  // False when the memory cannot be had.
+  bool Reserve(int32_t count) {
+    const size_t wanted = static_cast<size_t>((int64_t{count} + kChunk - 1) >> kShift);
+    if (wanted > chunks_.size()) {
+      try {
+        chunks_.reserve(wanted);
+      } catch (const std::bad_alloc&) {
+        return false;
+      }
+    }
+    while (chunks_.size() < wanted) {
+      std::unique_ptr<T[]> chunk(new (std::nothrow) T[kChunk]());
+      if (!chunk)
+        return false;
+      chunks_.push_back(std::move(chunk));
+    }
+    return true;
+  }
+
+  // Gives back the chunks that hold only indices from first to below end.
+  void Release(int32_t first, int32_t end) {
+    for (int64_t c = (int64_t{first} + kChunk - 1) >> kShift; ((c + 1) << kShift) <= end; ++c)
+      chunks_[static_cast<size_t>(c)].reset();
+  }
+
+  void Clear() { chunks_.clear(); }
+
+ private:
+  std::vector<std::unique_ptr<T[]>> chunks_;
+};
