@@ -19,9 +19,10 @@ drawings) is drawn in well under a minute. The picture says how it was read.
   256-colour table; colour 7 and BYBLOCK drawn black, as on a light sheet)
   and a legend of the fifteen bands with the levels of tinforge.pl.
 
-When both kinds are there, the result code says which job ran last. Exit
-status 0 when a picture was written, 1 when there is nothing to draw or a
-drawing is not valid DXF, 2 for a wrong command line.
+When both kinds are there, the band drawing is drawn after a result code of
+-10 (a job other than a triangulation ran last), the triangulation otherwise.
+Exit status 0 when a picture was written, 1 when there is nothing to draw or
+a drawing is not valid DXF, 2 for a wrong command line.
 """
 import argparse
 import os
@@ -93,10 +94,11 @@ def choose_drawings(jobdir):
     band = os.path.join(jobdir, "tinforge.dxf")
     has_band = os.path.isfile(band)
     code = read_result_code(jobdir)
-    if numbered and (not has_band or code is None or code >= 0):
-        return "triangulation", numbered
-    if has_band:
+    # -10 ends every job but a triangulation: then the band drawing is the newer.
+    if has_band and (code == -10 or not numbered):
         return "bands", [band]
+    if numbered:
+        return "triangulation", numbered
     what = "no drawing"
     if os.path.isfile(os.path.join(jobdir, "tinforge.trm")):
         what = "only tinforge.trm, a drawing never published (a triangulation without triangles)"

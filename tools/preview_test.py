@@ -206,6 +206,17 @@ class PreviewTest(unittest.TestCase):
             self.assertTrue((face[:, :, 0].min(axis=1) <= cx[cols]).all(), "wrong face at step %g" % step)
             self.assertTrue((face[:, :, 0].max(axis=1) >= cx[cols]).all(), "wrong face at step %g" % step)
 
+    def test_which_drawing_when_both_kinds_are_there(self):
+        cases = [("-10", "bands"), ("250", "triangulation"), ("-28", "triangulation"),
+                 (None, "triangulation")]
+        for code, kind in cases:
+            jobdir = self.job("both%s" % code)
+            for name in ("tinforge1.dxf", "tinforge2.dxf", "tinforge.dxf"):
+                write(os.path.join(jobdir, name), "")
+            if code is not None:
+                write(os.path.join(jobdir, "tinforge.ret"), code)
+            self.assertEqual(preview.choose_drawings(jobdir)[0], kind, "result code %s" % code)
+
     def test_refusals(self):
         empty = self.job("empty")
         broken = self.job("broken")
