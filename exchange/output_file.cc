@@ -1,16 +1,25 @@
 // Buffered output with remembered failure.
 #include "exchange/output_file.h"
 
+#include <new>
+
 namespace {
 constexpr size_t kBufferSize = 1 << 20;
 }
 
 bool CreateOutputFile(OutputFile& out, const std::string& path) {
-  out.file = std::fopen(path.c_str(), "wb");
   out.used = 0;
+  // Without memory for the buffer the file is not even created.
+  try {
+    if (out.buffer.size() != kBufferSize)
+      out.buffer.resize(kBufferSize);
+  } catch (const std::bad_alloc&) {
+    out.file = nullptr;
+    out.failed = true;
+    return false;
+  }
+  out.file = std::fopen(path.c_str(), "wb");
   out.failed = out.file == nullptr;
-  if (out.buffer.size() != kBufferSize)
-    out.buffer.resize(kBufferSize);
   return out.file != nullptr;
 }
 

@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -49,7 +50,13 @@ bool OpenTextReader(TextReader& reader, const std::string& path) {
   reader.file = std::fopen(path.c_str(), "rb");
   if (!reader.file)
     return false;
-  reader.buffer.resize(kBufferSize);
+  // Without memory for the buffer the file cannot be read: as if unreadable.
+  try {
+    reader.buffer.resize(kBufferSize);
+  } catch (const std::bad_alloc&) {
+    CloseTextReader(reader);
+    return false;
+  }
   reader.begin = reader.end = 0;
   reader.atEof = false;
   return true;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 #include <vector>
 
 #include "exchange/result_code.h"
@@ -50,8 +51,8 @@ int32_t AppendEdge(TriangulationState& state, int32_t from, int32_t to, int32_t 
     if (state.cellChainHead)
       LinkIntoCellChain(state, state.lastEdge);
   }
-  if (state.recordCells.on)
-    IndexRecord(state, state.lastEdge);
+  if (state.recordCells.on && !IndexRecord(state, state.lastEdge))
+    return kCodeEdgeList;
   return 0;
 }
 
@@ -81,13 +82,19 @@ int32_t CompareEdgesByMaxY(const OpenEdge& r1, const OpenEdge& r2) {
   return 0;
 }
 
-void SortBreaklineRecords(TriangulationState& state) {
-  std::vector<OpenEdge> records(static_cast<size_t>(state.breaklineEdgeCount));
+bool SortBreaklineRecords(TriangulationState& state) {
+  std::vector<OpenEdge> records;
+  try {
+    records.resize(static_cast<size_t>(state.breaklineEdgeCount));
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
   for (int32_t i = 0; i < state.breaklineEdgeCount; ++i)
     records[static_cast<size_t>(i)] = state.edges[i];
   SortEdgesByMaxY(records.data(), state.breaklineEdgeCount);
   for (int32_t i = 0; i < state.breaklineEdgeCount; ++i)
     state.edges[i] = records[static_cast<size_t>(i)];
+  return true;
 }
 
 void SortEdgesByMaxY(OpenEdge* edges, int32_t count) {

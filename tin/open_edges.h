@@ -42,5 +42,5 @@ int32_t CompareEdgesByMaxY(const OpenEdge& r1, const OpenEdge& r2);
 void SortEdgesByMaxY(OpenEdge* edges, int32_t count);
 
 // Sorts the breakline records (edges 0 to breaklineEdgeCount - 1) by
-// SortEdgesByMaxY.
-void SortBreaklineRecords(TriangulationState& state);
+// SortEdgesByMaxY. False when the memory for the sort cannot be had.
+bool SortBreaklineRecords(TriangulationState& state);

@@ -31,19 +31,32 @@ bool StartRecordCells(TriangulationState& state) {
     return false;
   std::fill_n(rc.head.get(), total, -1);
   rc.on = true;
-  for (int32_t i = 0; i <= state.lastEdge; ++i)
-    IndexRecord(state, i);
+  for (int32_t i = 0; i <= state.lastEdge; ++i) {
+    if (!IndexRecord(state, i)) {
+      // Without all records listed the written scan must serve.
+      rc.on = false;
+      for (int32_t j = 0; j < i; ++j)
+        state.edgeTags[j].indexed = 0;
+      return false;
+    }
+  }
   return true;
 }
 
-void IndexRecord(TriangulationState& state, int32_t i) {
+bool IndexRecord(TriangulationState& state, int32_t i) {
   RecordCells& rc = state.recordCells;
-  state.edgeTags[i].indexed = 1;
   const Span s = SpanOf(state, i);
-  if (s.Cells() > kMaxRecordCells) {
-    rc.longRecords.push_back(i);
-    return;
+  try {
+    if (s.Cells() > kMaxRecordCells)
+      rc.longRecords.push_back(i);
+    else if (rc.nodes.capacity() - rc.nodes.size() < size_t{kMaxRecordCells})  // no throw below
+      rc.nodes.reserve(rc.nodes.size() + rc.nodes.size() / 2 + kMaxRecordCells);
+  } catch (const std::bad_alloc&) {
+    return false;
   }
+  state.edgeTags[i].indexed = 1;
+  if (s.Cells() > kMaxRecordCells)
+    return true;
   const int32_t columns = state.pointCells.columns;
   for (int32_t r = s.r0; r <= s.r1; ++r)
     for (int32_t c = s.c0; c <= s.c1; ++c) {
@@ -59,6 +72,7 @@ void IndexRecord(TriangulationState& state, int32_t i) {
       rc.nodes[node] = RecordNode{i, head};
       head = node;
     }
+  return true;
 }
 
 void CompactLongRecords(TriangulationState& state) {

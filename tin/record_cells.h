@@ -15,8 +15,9 @@ constexpr int64_t kMaxRecordCells = 16;
 // point cells; false (and off) when they or the memory are missing.
 bool StartRecordCells(TriangulationState& state);
 
-// Lists record i (it must not be listed).
-void IndexRecord(TriangulationState& state, int32_t i);
+// Lists record i (it must not be listed). False when the memory for its
+// nodes cannot be had.
+bool IndexRecord(TriangulationState& state, int32_t i);
 
 // Takes record i out, if it is listed: a record that no later test reads.
 void UnindexRecord(TriangulationState& state, int32_t i);

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 #include "tin/check_triangle.h"
 #include "tin/clamped_acos.h"
@@ -135,6 +136,7 @@ FastSearch FindThirdPointFast(TriangulationState& state, const Point3* points, i
   int32_t chosen = -1;
 
   const double* cellXY = cells.cellXY.get();
+  bool outOfMemory = false;
   // The walk's tests on one cell's points, the side first since it needs
   // only the coordinates kept with the cell.
   auto gatherCell = [&](int64_t cell) {
@@ -159,7 +161,12 @@ FastSearch FindThirdPointFast(TriangulationState& state, const Point3* points, i
         continue;
       if (std::fabs(side) * areaFactor < toleranceSquared)
         continue;
-      candidates.push_back(FastCandidate{cosine, key, k});
+      try {
+        candidates.push_back(FastCandidate{cosine, key, k});
+      } catch (const std::bad_alloc&) {
+        outOfMemory = true;  // the written walk needs no memory
+        return;
+      }
     }
   };
   // Gathers the far-side cells of want that have is not holding yet.
@@ -202,6 +209,8 @@ FastSearch FindThirdPointFast(TriangulationState& state, const Point3* points, i
   for (;;) {
     candidates.clear();
     gather(have, want);
+    if (outOfMemory)
+      return FastSearch::kWalk;
     have = Union(have, want);
     // The first admissible candidate in (cosine, key) order. Most edges take
     // the first they test, so the order is found by selection at first, and

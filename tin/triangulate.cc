@@ -260,7 +260,8 @@ int32_t TriangulatePointsWith(int32_t n, Point3* points, const BreakLine* breakl
   if ((code = BuildBreaklineEdges(state, breaklineCount, breaklines, n, points)) != 0 ||
       (code = SplitBreaklineEdges(state, n, points)) != 0)
     return code;
-  SortBreaklineRecords(state);
+  if (!SortBreaklineRecords(state))
+    return kCodeEdgeList;
   MarkBreaklineVertices(state);
   if (state.fastSearch) {
     BuildRegionBuckets(state);
