@@ -58,8 +58,9 @@ void PrepareRowBound(const TrianglePlane& t, double h, RowBound& b) {
   // The sampler's errors grow with the coordinates, with the heights it
   // computes at the nodes (their rounding grows as the plane steepens), and
   // with the error of its normal (the products of the cross product against
-  // the normal's length) times the distances it is applied to: a node of the
-  // plan box lies within a few edge lengths of every corner, in the plane.
+  // the normal's length) times the distances it is applied to: a node whose
+  // side of an edge is in doubt lies near that edge, within a few edge
+  // lengths of every corner.
   const double heights = (std::fabs(t.d) + 2 * largestInPlan) / std::fabs(t.unit.z);
   const double extent = 4 * std::max({Length(t.edges[0]), Length(t.edges[1]), Length(t.edges[2])});
   const Vec3& a = t.edges[0];

@@ -32,9 +32,9 @@ int32_t AdmitTriangle(VolumeState& state, const TrianglePlane& t);
 
 // Samples the triangle p1 p2 p3 into state.sampleFile. Degenerate and
 // vertical triangles are skipped. Returns 0 when the triangle was processed
-// or skipped, kCodeSampleFile when a sample cannot be written or the grid
-// indices would leave the 32-bit range, or kNoResultCode when the cancel
-// marker was found (the marker is then deleted). On a non-zero return the
-// sample file has been closed and deleted.
+// or skipped, kCodeSampleFile when AdmitTriangle refuses it or a sample
+// cannot be written (or would be more than kMostSamples), or kNoResultCode
+// when the cancel marker was found (the marker is then deleted). On a
+// non-zero return the sample file has been closed and deleted.
 int32_t SampleTriangle(VolumeState& state, double x1, double y1, double z1, double x2, double y2,
                        double z2, double x3, double y3, double z3);
