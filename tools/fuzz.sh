@@ -10,7 +10,7 @@ seconds=${1:-60}
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j"$(nproc)"
 status=0
-for target in parameter_file point_input job; do
+for target in parameter_file point_input job search_compare; do
   corpus=build/fuzz/corpus/$target findings=build/fuzz/findings/$target
   mkdir -p "$corpus" "$findings"
   cp -n fuzz/corpus/$target/* "$corpus"/ 2>/dev/null || true

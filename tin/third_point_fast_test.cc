@@ -1,0 +1,297 @@
+// The fast third-point search against the written walk: single edges, and
+// whole jobs of every kind, size and option, which must come out the same
+// to the bit.
+#include "tin/third_point_fast.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "tin/open_edges.h"
+#include "tin/point_cells.h"
+#include "tin/prepare_points.h"
+#include "tin/third_point.h"
+#include "tin/tin_testutil.h"
+#include "tin/tolerance.h"
+
+namespace {
+
+std::vector<Point3> SortedByX(std::vector<Point3> points) {
+  std::sort(points.begin(), points.end(),
+            [](const Point3& a, const Point3& b) { return ComparePoints(a, b) < 0; });
+  return points;
+}
+
+bool SameLine(const LineEquation& a, const LineEquation& b) {
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// One edge S-E of the front with the opposite corner D.
+struct Edge {
+  int32_t S, E, D;
+};
+
+// A front record that stands before the edge.
+struct Record {
+  int32_t from, to, opposite;
+};
+
+FrontFixture MakeFixture(const std::vector<Point3>& points, double tolerance,
+                         const std::vector<Record>& records) {
+  FrontFixture f(points, tolerance);
+  f.state.fullScan = 1;  // no cell filter: every record is scanned
+  for (const Record& r : records)
+    EXPECT_GE(f.Add(r.from, r.to, r.opposite), 0);
+  return f;
+}
+
+// Runs the edge as the driver does with the fast search (the written walk
+// where it declines) and with the written walk alone, on twin fixtures, and
+// compares everything the driver reads afterwards.
+void ExpectSameEdge(const std::vector<Point3>& points, double tolerance, const Edge& edge,
+                    const std::vector<Record>& records = {}) {
+  FrontFixture fast = MakeFixture(points, tolerance, records);
+  FrontFixture written = MakeFixture(points, tolerance, records);
+  ASSERT_TRUE(BuildPointCells(fast.state.pointCells, fast.n(), fast.points.data()));
+  ASSERT_TRUE(FastSearchFits(fast.state, fast.n(), fast.points.data()));
+  LineThrough(points[edge.S].x, points[edge.S].y, points[edge.E].x, points[edge.E].y,
+              &fast.state.currentLine);
+  int32_t fastP = -1, writtenP = -1;
+  int32_t fastFound;
+  const std::vector<int32_t> sumsBefore(fast.state.angleSum.get(),
+                                        fast.state.angleSum.get() + fast.n());
+  switch (FindThirdPointFast(fast.state, fast.points.data(), edge.S, edge.E, edge.D, &fastP)) {
+    case FastSearch::kChosen:
+      fastFound = 0;
+      break;
+    case FastSearch::kNone:
+      fastFound = 1;
+      break;
+    case FastSearch::kWalk:
+    default:
+      // Declining must leave nothing but scratch behind.
+      for (int32_t k = 0; k < fast.n(); ++k)
+        ASSERT_EQ(fast.state.angleSum[k], sumsBefore[static_cast<size_t>(k)]) << k;
+      for (int32_t r = 0; r <= fast.state.lastEdge; ++r)
+        ASSERT_EQ(fast.state.edgeTags[r].closed, 0) << r;
+      fastFound = FindThirdPoint(fast.state, fast.n(), fast.points.data(), edge.S, edge.E, edge.D,
+                                 &fastP);
+      break;
+  }
+  const int32_t writtenFound = written.Find(edge.S, edge.E, edge.D, &writtenP);
+  ASSERT_EQ(fastFound, writtenFound);
+  ASSERT_EQ(fastP, writtenP);
+  for (int32_t k = 0; k < fast.n(); ++k)
+    ASSERT_EQ(fast.state.angleSum[k], written.state.angleSum[k]) << "angle sum of " << k;
+  for (int32_t r = 0; r <= fast.state.lastEdge; ++r)
+    ASSERT_EQ(fast.state.edgeTags[r].closed, written.state.edgeTags[r].closed) << "record " << r;
+  if (fastFound != 0)
+    return;
+  EXPECT_EQ(fast.state.closeStart, written.state.closeStart);
+  EXPECT_EQ(fast.state.closeEnd, written.state.closeEnd);
+  EXPECT_TRUE(SameLine(fast.state.chosenLineStart, written.state.chosenLineStart));
+  EXPECT_TRUE(SameLine(fast.state.chosenLineEnd, written.state.chosenLineEnd));
+  for (int j = 0; j < 3; ++j)
+    EXPECT_EQ(fast.state.addedAngle[j], written.state.addedAngle[j]) << j;
+}
+
+TEST(FindThirdPointFast, SingleEdgesMatchTheWrittenWalk) {
+  // A square grid: each cell's corners are cocircular, so candidates tie in
+  // their cosine and the walk order decides.
+  const std::vector<Point3> grid = SortedByX(GridPoints(5, 5, 0, 0));
+  auto at = [&](const std::vector<Point3>& p, double x, double y) {
+    for (size_t i = 0; i < p.size(); ++i)
+      if (p[i].x == x && p[i].y == y)
+        return static_cast<int32_t>(i);
+    ADD_FAILURE() << "no point " << x << " " << y;
+    return int32_t{0};
+  };
+  // Twelve points on a circle: a side between neighbours sees the ten others
+  // under one angle, up to rounding; the point outside is its opposite
+  // corner. With the centre added, edges through it.
+  std::vector<Point3> around;
+  for (int i = 0; i < 12; ++i)
+    around.push_back({10 * std::cos(i * M_PI / 6), 10 * std::sin(i * M_PI / 6), 0});
+  const Point3 outside{6.5 * (around[0].x + around[1].x) / 10,
+                       6.5 * (around[0].y + around[1].y) / 10, 0};
+  std::vector<Point3> ring = around, circle = around;
+  ring.push_back(outside);
+  ring = SortedByX(ring);
+  circle.push_back({0, 0, 0});
+  circle = SortedByX(circle);
+  auto onRing = [&](int i) { return at(ring, around[i].x, around[i].y); };
+  auto onCircle = [&](int i) { return at(circle, around[i].x, around[i].y); };
+  // A dense corner and an edge far away from it: the best point lies beyond
+  // the first box around the edge, which has to grow to reach it.
+  std::vector<Point3> far = UniformPoints(200, 0, 0, 5, 7);
+  far.push_back({100, 100, 0});
+  far.push_back({101, 100, 0});
+  far.push_back({100.5, 101, 0});
+  far = SortedByX(far);
+  // Points on the edge's line and a sliver whose area is under the tolerance.
+  const std::vector<Point3> line = SortedByX(
+      {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {1.5, 1e-9, 0}, {1.5, -2, 0}, {1.5, 3, 0}});
+  // The first box finds Q (1.4, 0.2); the circle through S, E and Q
+  // (centre (0.5, 1.5), radius 1.581) reaches up to y 3.0811, and P (0.5,
+  // 3.0805) just inside it sees S-E better. The point at (2, 4.4395) lays
+  // the cells out so that P's row starts less than 0.1 per cent of the
+  // radius below the circle's top.
+  const std::vector<Point3> rim = SortedByX(
+      {{0, 0, 0}, {1, 0, 0}, {0.5, -1, 0}, {1.4, 0.2, 0}, {0.5, 3.0805, 0}, {2, 4.4395, 0}});
+  const std::vector<Point3> survey = SortedByX(MakeJob(JobKind::kSurvey1e7, 60, 3, 1).points);
+
+  struct Case {
+    const char* name;
+    const std::vector<Point3>* points;
+    double tolerance;
+    Edge edge;
+    std::vector<Record> records = {};
+  } cases[] = {
+      {"grid cell, ties go to the walk order", &grid, 1e-8,
+       {at(grid, 1, 1), at(grid, 2, 1), at(grid, 1, 0)}},
+      {"grid cell, the other way", &grid, 1e-8, {at(grid, 2, 1), at(grid, 1, 1), at(grid, 2, 0)}},
+      {"grid column", &grid, 1e-8, {at(grid, 2, 2), at(grid, 2, 3), at(grid, 1, 2)}},
+      {"grid diagonal", &grid, 1e-8, {at(grid, 1, 1), at(grid, 2, 2), at(grid, 2, 1)}},
+      {"grid cell with records to close", &grid, 1e-8,
+       {at(grid, 1, 1), at(grid, 2, 1), at(grid, 1, 0)},
+       {{at(grid, 1, 1), at(grid, 2, 2), -1},
+        {at(grid, 2, 2), at(grid, 2, 1), -1},
+        {at(grid, 1, 2), at(grid, 1, 1), -1}}},
+      {"ten points on one circle", &ring, 1e-8,
+       {onRing(0), onRing(1), at(ring, outside.x, outside.y)}},
+      {"ten points on one circle, the other way", &ring, 1e-8,
+       {onRing(1), onRing(0), at(ring, outside.x, outside.y)}},
+      {"circle, edge through the centre", &circle, 1e-8,
+       {at(circle, 0, 0), onCircle(0), onCircle(3)}},
+      {"circle, a chord across", &circle, 1e-8, {onCircle(2), onCircle(7), onCircle(0)}},
+      {"best point far from the edge's box", &far, 1e-9,
+       {at(far, 100, 100), at(far, 101, 100), at(far, 100.5, 101)}},
+      {"a better point just inside the first choice's circle", &rim, 1e-9,
+       {at(rim, 0, 0), at(rim, 1, 0), at(rim, 0.5, -1)}},
+      {"points on the line and a sliver", &line, 1e-4,
+       {at(line, 0, 0), at(line, 3, 0), at(line, 1.5, -2)}},
+      {"survey coordinates near 1e7", &survey, 1e-4, {10, 11, 12}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ExpectSameEdge(*c.points, c.tolerance, c.edge, c.records);
+  }
+}
+
+TEST(FindThirdPointFast, RandomEdgesMatchTheWrittenWalk) {
+  // Edges between arbitrary points, each with an arbitrary opposite corner:
+  // far more edge shapes than a front makes, long ones across the set too.
+  for (JobKind kind : {JobKind::kUniform, JobKind::kClustered, JobKind::kRotatedGrid,
+                       JobKind::kRings, JobKind::kCollinear, JobKind::kSurvey5e6,
+                       JobKind::kUnitSquare, JobKind::kMillimetreSquare}) {
+    SCOPED_TRACE(JobKindName(kind));
+    std::vector<Point3> points = MakeJob(kind, 150, 11, 1).points;
+    TriangulationState prepared;
+    int32_t n = static_cast<int32_t>(points.size());
+    prepared.tolerance = ToleranceFor(LargestCoordinate(n, points.data()));
+    ASSERT_EQ(PreparePoints(prepared, &n, points.data()), 0);
+    points.resize(static_cast<size_t>(n));
+    uint64_t pick = 12345;
+    auto next = [&] {
+      pick = pick * 6364136223846793005ull + 1442695040888963407ull;
+      return static_cast<int32_t>((pick >> 33) % static_cast<uint64_t>(n));
+    };
+    for (int i = 0; i < 60; ++i) {
+      const Edge edge{next(), next(), next()};
+      if (edge.S == edge.E || edge.D == edge.S || edge.D == edge.E)
+        continue;
+      SCOPED_TRACE(testing::Message() << "edge " << edge.S << "-" << edge.E << " D " << edge.D);
+      ExpectSameEdge(points, prepared.tolerance, edge);
+      if (HasFatalFailure())
+        return;
+    }
+  }
+}
+
+TEST(FindThirdPointFast, EveryKindReachesTheFastSearch) {
+  // Were a kind's jobs to fall back to the written walk as a whole, the
+  // comparison below would compare the walk with itself.
+  for (int k = 0; k < static_cast<int>(JobKind::kCount); ++k) {
+    const JobKind kind = static_cast<JobKind>(k);
+    SCOPED_TRACE(JobKindName(kind));
+    std::vector<Point3> points = MakeJob(kind, 100, 1, 1).points;
+    TriangulationState state;
+    int32_t n = static_cast<int32_t>(points.size());
+    state.tolerance = ToleranceFor(LargestCoordinate(n, points.data()));
+    ASSERT_EQ(PreparePoints(state, &n, points.data()), 0);
+    ASSERT_GE(n, 3);
+    ASSERT_TRUE(BuildPointCells(state.pointCells, n, points.data()));
+    EXPECT_TRUE(FastSearchFits(state, n, points.data()));
+  }
+}
+
+// What a successful run of a kind must be besides the same for both
+// searches. Every run, cut short too, has only kept points as corners and
+// no triangle that repeats a corner.
+enum class Checks {
+  kDistinct,  // no triangle twice
+  kEdges,     // and no edge with more than two triangles
+  kWhole,     // and a whole triangulation of the convex hull
+};
+
+TEST(TriangulatePointsWith, FastSearchMatchesTheWrittenWalkOnEveryKind) {
+  // Breaklines carve regions out of the hull, and a rotated grid rounded to
+  // millimetres leaves slivers the tolerance drops: no whole hull. Columns of
+  // a sheared grid are straight only up to rounding and crossing breaklines
+  // constrain both ways: there slivers overlap and edges take a third
+  // triangle. A run that fills the edge list (-22) may repeat triangles.
+  struct Case {
+    JobKind kind;
+    Checks checks;
+  } cases[] = {
+      {JobKind::kUniform, Checks::kWhole},
+      {JobKind::kClustered, Checks::kWhole},
+      {JobKind::kGrid, Checks::kWhole},
+      {JobKind::kRotatedGrid, Checks::kEdges},
+      {JobKind::kShearedGrid, Checks::kDistinct},
+      {JobKind::kRepeated, Checks::kWhole},
+      {JobKind::kNearlyRepeated, Checks::kWhole},
+      {JobKind::kJustBeyondTolerance, Checks::kWhole},
+      {JobKind::kRings, Checks::kWhole},
+      {JobKind::kRingsMillimetres, Checks::kWhole},
+      {JobKind::kCollinear, Checks::kWhole},
+      {JobKind::kSurvey5e5, Checks::kWhole},
+      {JobKind::kSurvey5e6, Checks::kWhole},
+      {JobKind::kSurvey1e7, Checks::kWhole},
+      {JobKind::kUnitSquare, Checks::kWhole},
+      {JobKind::kMillimetreSquare, Checks::kWhole},
+      {JobKind::kTerrain, Checks::kWhole},
+      {JobKind::kConvexBoundary, Checks::kEdges},
+      {JobKind::kConcaveBoundary, Checks::kEdges},
+      {JobKind::kCrossingBreaklines, Checks::kDistinct},
+      {JobKind::kOpenBoundary, Checks::kEdges},
+      {JobKind::kHolesWithoutBoundary, Checks::kEdges},
+  };
+  static_assert(sizeof cases / sizeof cases[0] == static_cast<size_t>(JobKind::kCount),
+                "a kind is missing");
+  for (const Case& c : cases) {
+    for (int count : {3, 10, 100, 2000}) {
+      for (int32_t option : {0, 1, 2}) {
+        SCOPED_TRACE(testing::Message() << JobKindName(c.kind) << ", " << count
+                                        << " points, option " << option);
+        const TinJob job = MakeJob(c.kind, count, static_cast<uint64_t>(count), option);
+        const TriangulationRun fast = TriangulateJob(job, SearchKind::kFast);
+        const TriangulationRun written = TriangulateJob(job, SearchKind::kWritten);
+        EXPECT_EQ(CheckTriangleSet(written.points, written.triangles, SetChecks::kCorners), "");
+        if (written.result == 0) {
+          const SetChecks set =
+              c.checks == Checks::kDistinct ? SetChecks::kDistinct : SetChecks::kEdges;
+          EXPECT_EQ(CheckTriangleSet(written.points, written.triangles, set), "");
+          if (c.checks == Checks::kWhole) {
+            EXPECT_EQ(CheckTriangulationInvariants(written.points, written.triangles), "");
+          }
+        }
+        EXPECT_EQ(RunDifference(fast, written), "");
+      }
+    }
+  }
+}
+
+}  // namespace
