@@ -26,7 +26,7 @@ int32_t CheckTriangleFast(TriangulationState& state, const Point3* points, int32
   const int32_t breaklineCount = state.breaklineEdgeCount;
   const ChunkedArray<OpenEdge>& edges = state.edges;
   const ChunkedArray<EdgeTag>& tags = state.edgeTags;
-  const bool rejected = VisitRecordsNear(state, k.minX, k.maxX, k.minY, k.maxY, [&](int32_t i) {
+  auto visit = [&](int32_t i) {
     if (i < first || i > last)
       return false;
     // The written scan leaves the breakline band at the first record below
@@ -35,7 +35,13 @@ int32_t CheckTriangleFast(TriangulationState& state, const Point3* points, int32
       return false;
     if (filter.Skips(tags[i]))
       return false;
-    return Rejects(state, points, k, i);
-  });
-  return rejected ? 1 : 0;
+    if (!Rejects(state, points, k, i))
+      return false;
+    state.lastRejecting = i;
+    return true;
+  };
+  // The candidates of one edge tend to be turned down by the same record.
+  if (state.lastRejecting != -1 && visit(state.lastRejecting))
+    return 1;
+  return VisitRecordsNear(state, k.minX, k.maxX, k.minY, k.maxY, visit) ? 1 : 0;
 }

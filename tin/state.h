@@ -133,6 +133,9 @@ struct TriangulationState {
   // Scratch of the admissibility test for the candidate it last tested.
   LineEquation sideLineStart, sideLineEnd;
   int32_t matchStart = -1, matchEnd = -1;
+  // The record that last turned a candidate of this edge down in the test
+  // over the record cells, tried first for the next candidate; -1 at first.
+  int32_t lastRejecting = -1;
   // Under the cell filter, the front records by grid cell: one chain per
   // pair of column and row (kCellKeys each, the last for records spanning
   // several), linked through nextInCell in the order they were appended.

@@ -48,6 +48,7 @@ void SetEdgeScratch(TriangulationState& state, const Point3* points, int32_t S, 
     state.regionCheck = 1;
   else
     state.regionCheck = 0;
+  state.lastRejecting = -1;
   state.edgeSumX = ps.x + pe.x;
   state.edgeSumY = ps.y + pe.y;
   OrderPair(ps.x, pe.x, &state.edgeMinX, &state.edgeMaxX);
