@@ -2,7 +2,8 @@
 # Builds both targets and runs every test: the Linux release build with the
 # Windows build under Wine (byte-compared with Linux), then the whole suite
 # again under AddressSanitizer + UndefinedBehaviorSanitizer, and a bounded run
-# of every fuzz target (FUZZ_SECONDS each, 60 by default).
+# of every fuzz target (FUZZ_SECONDS each, 50 by default, so that the whole
+# command stays near ten minutes on two cores).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -19,5 +20,5 @@ cmake --preset asan
 cmake --build --preset asan -j"$jobs"
 ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
   ctest --test-dir build/asan --output-on-failure -j"$jobs" --no-tests=error
-tools/fuzz.sh "${FUZZ_SECONDS:-60}"
+tools/fuzz.sh "${FUZZ_SECONDS:-50}"
 echo "all tests passed"
