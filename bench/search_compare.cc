@@ -23,15 +23,7 @@ constexpr int kKinds = static_cast<int>(JobKind::kCount);
 
 // One job is a function of the seed and its index alone, so that any job
 // can be run again by itself.
-struct JobDraw {
-  uint64_t state;
-  uint64_t Next() {  // splitmix64
-    uint64_t z = (state += 0x9e3779b97f4a7c15ull);
-    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
-    z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
-    return z ^ (z >> 31);
-  }
-  double Uniform() { return static_cast<double>(Next() >> 11) * 0x1.0p-53; }
+struct JobDraw : JobRandom {
   // Log-uniform between lo and hi.
   int Between(double lo, double hi) {
     return static_cast<int>(std::exp(std::log(lo) + Uniform() * (std::log(hi) - std::log(lo))));

@@ -22,24 +22,24 @@ struct PointCells {
   std::unique_ptr<double[]> cellXY;
 };
 
+// Cell number of a position v (in cells from the origin), clamped to 0 ..
+// count - 1; not a number gives 0. Monotone in v.
+inline int32_t ClampedCell(double v, int32_t count) {
+  if (!(v >= 0))
+    return 0;
+  if (v >= count - 1)
+    return count - 1;
+  return static_cast<int32_t>(v);
+}
+
 // Column of x, clamped to the grid. Monotone in x, so every point whose x
 // lies in [x0, x1] has a column from ColumnOf(x0) to ColumnOf(x1).
 inline int32_t ColumnOf(const PointCells& cells, double x) {
-  const double c = (x - cells.originX) * cells.inverseWidth;
-  if (!(c >= 0))
-    return 0;  // also not a number
-  if (c >= cells.columns - 1)
-    return cells.columns - 1;
-  return static_cast<int32_t>(c);
+  return ClampedCell((x - cells.originX) * cells.inverseWidth, cells.columns);
 }
 
 inline int32_t RowOf(const PointCells& cells, double y) {
-  const double r = (y - cells.originY) * cells.inverseHeight;
-  if (!(r >= 0))
-    return 0;
-  if (r >= cells.rows - 1)
-    return cells.rows - 1;
-  return static_cast<int32_t>(r);
+  return ClampedCell((y - cells.originY) * cells.inverseHeight, cells.rows);
 }
 
 // Lists point k as closed or open by its angle sum now.

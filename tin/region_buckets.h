@@ -15,10 +15,5 @@ void BuildRegionBuckets(TriangulationState& state);
 // Band of y, clamped, monotone in y: a record with minY <= y <= maxY is
 // listed in the band of y.
 inline int32_t RegionBucketOf(const RegionBuckets& b, double y) {
-  const double v = (y - b.originY) * b.inverseHeight;
-  if (!(v >= 0))
-    return 0;
-  if (v >= b.count - 1)
-    return b.count - 1;
-  return static_cast<int32_t>(v);
+  return ClampedCell((y - b.originY) * b.inverseHeight, b.count);
 }

@@ -107,8 +107,6 @@ FastSearch FindThirdPointFast(TriangulationState& state, const Point3* points, i
   state.closeStart = -1;
   state.closeEnd = -1;
   SetEdgeScratch(state, points, S, E);
-  if (state.scanList)
-    state.scanListState = kScanListWanted;
   const Point3& ps = points[S];
   const Point3& pe = points[E];
   const double dx = pe.x - ps.x;
@@ -270,7 +268,6 @@ FastSearch FindThirdPointFast(TriangulationState& state, const Point3* points, i
     want = Union(have, circle);
   }
 
-  state.scanListState = kScanListOff;
   *P = chosen;
   if (chosen == -1)
     return FastSearch::kNone;
