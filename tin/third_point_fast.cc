@@ -8,8 +8,10 @@
 //   cosines on the one met first in the order E+1, E-1, E+2, ... (the key).
 // - Here the candidates come from the point cells of a box around the edge,
 //   are tested in order of (cosine, key), and the first that CheckTriangle
-//   admits is kept; the box then grows until it holds that point's circle,
-//   enlarged as the window is, so no point outside can beat it. Cosines, side
+//   admits is kept; the search then reads the cells that point's circle,
+//   enlarged as the window is, may reach, so no point outside can beat it
+//   (the walk's window holds that circle, and beating the choice means lying
+//   inside it: the square around the circle adds no contender). Cosines, side
 //   values and areas are the walk's own operations in the walk's order.
 // - Rounding can break the first point only where the walk's windows are not
 //   exact to well within 0.1 per cent: cosines within 1e-9 of 1 or -1 (angles
@@ -83,6 +85,39 @@ struct FarSide {
         *lo = limit;
     }
     return *lo <= *hi;
+  }
+};
+
+// The enlarged circle of the point chosen so far: a round that gathers for a
+// choice keeps, in each row, to the columns the disk may reach, widened by a
+// hundredth of a cell, since no point outside it can beat the choice.
+struct Disk {
+  bool on = false;
+  double cx = 0, cy = 0, r = 0;
+
+  // Narrows columns lo..hi of row r to the disk; false when none is left.
+  bool Columns(const PointCells& cells, int32_t row, double slopX, double slopY, int32_t* lo,
+               int32_t* hi) const {
+    if (!on)
+      return true;
+    const double y0 = cells.originY + row / cells.inverseHeight - slopY;
+    const double y1 = cells.originY + (row + 1) / cells.inverseHeight + slopY;
+    const double dy = cy < y0 ? y0 - cy : (cy > y1 ? cy - y1 : 0.0);
+    if (dy > r)
+      return false;
+    const double half = std::sqrt(r * r - dy * dy);
+    *lo = std::max(*lo, ColumnOf(cells, cx - half - slopX));
+    *hi = std::min(*hi, ColumnOf(cells, cx + half + slopX));
+    return *lo <= *hi;
+  }
+
+  // True when the other disk lies inside this one (the same disk included;
+  // the hundredth of a cell that gathering adds covers the rounding here).
+  bool Holds(const Disk& o) const {
+    if (!on)
+      return false;
+    const double ex = o.cx - cx, ey = o.cy - cy;
+    return std::sqrt(ex * ex + ey * ey) + o.r <= r;
   }
 };
 
@@ -167,11 +202,13 @@ FastSearch FindThirdPointFast(TriangulationState& state, const Point3* points, i
       }
     }
   };
-  // Gathers the far-side cells of want that have is not holding yet.
-  auto gather = [&](const CellRange& have, const CellRange& want) {
+  // Gathers the far-side cells of want, within disk when it is on, that have
+  // is not holding yet.
+  auto gather = [&](const CellRange& have, const CellRange& want, const Disk& disk) {
     for (int32_t r = want.r0; r <= want.r1; ++r) {
       int32_t lo = want.c0, hi = want.c1;
-      if (!far.Columns(cells, r, &lo, &hi))
+      if (!far.Columns(cells, r, &lo, &hi) ||
+          !disk.Columns(cells, r, far.slopX, far.slopY, &lo, &hi))
         continue;
       const bool rowHeld = have.c0 <= have.c1 && r >= have.r0 && r <= have.r1;
       const int64_t rowBase = int64_t{r} * cells.columns;
@@ -204,12 +241,18 @@ FastSearch FindThirdPointFast(TriangulationState& state, const Point3* points, i
     for (int32_t j = from; j < to; j += 16)
       __builtin_prefetch(&cellPoints[j]);
   }
+  // have: every far-side cell gathered; gathered: the disk whose cells were
+  // gathered in the last round that kept to one (want is then its box).
+  Disk disk, gathered;
   for (;;) {
     candidates.clear();
-    gather(have, want);
+    gather(have, want, disk);
     if (outOfMemory)
       return FastSearch::kWalk;
-    have = Union(have, want);
+    if (disk.on)
+      gathered = disk;
+    else
+      have = Union(have, want);
     // The first admissible candidate in (cosine, key) order. Most edges take
     // the first they test, so the order is found by selection at first, and
     // by sorting what is left once a few have been turned down.
@@ -265,7 +308,16 @@ FastSearch FindThirdPointFast(TriangulationState& state, const Point3* points, i
         RangeOf(cells, ps.x + cx - r, ps.x + cx + r, ps.y + cy - r, ps.y + cy + r);
     if (have.Holds(circle))
       break;
-    want = Union(have, circle);
+    // A circle seen under a small angle is far larger than the survey: its
+    // box would take in a wedge of cells on the far side, its disk only the
+    // thin cap where a better point could lie.
+    disk.on = true;
+    disk.cx = ps.x + cx;
+    disk.cy = ps.y + cy;
+    disk.r = r;
+    if (gathered.Holds(disk))
+      break;
+    want = circle;
   }
 
   *P = chosen;
