@@ -8,10 +8,10 @@
 //   cosines on the one met first in the order E+1, E-1, E+2, ... (the key).
 // - Here the candidates come from the point cells of a box around the edge,
 //   are tested in order of (cosine, key), and the first that CheckTriangle
-//   admits is kept; the search then reads the cells that point's circle,
-//   enlarged as the window is, may reach, so no point outside can beat it
-//   (the walk's window holds that circle, and beating the choice means lying
-//   inside it: the square around the circle adds no contender). Cosines, side
+//   admits is kept; the box then grows until it holds that point's circle,
+//   enlarged as the window is, so no point outside can beat it. Beating the
+//   choice means lying inside its circle, so the growing box reads only the
+//   cells that circle may reach: the square around it adds no contender. Cosines, side
 //   values and areas are the walk's own operations in the walk's order.
 // - Rounding can break the first point only where the walk's windows are not
 //   exact to well within 0.1 per cent: cosines within 1e-9 of 1 or -1 (angles
@@ -111,14 +111,6 @@ struct Disk {
     return *lo <= *hi;
   }
 
-  // True when the other disk lies inside this one (the same disk included;
-  // the hundredth of a cell that gathering adds covers the rounding here).
-  bool Holds(const Disk& o) const {
-    if (!on)
-      return false;
-    const double ex = o.cx - cx, ey = o.cy - cy;
-    return std::sqrt(ex * ex + ey * ey) + o.r <= r;
-  }
 };
 
 }  // namespace
@@ -135,10 +127,9 @@ bool FastSearchFits(const TriangulationState& state, int32_t n, const Point3* po
 }
 
 FastSearch FindThirdPointFast(TriangulationState& state, const Point3* points, int32_t S,
-                              int32_t E, int32_t D, int32_t* P) {
+                              int32_t E, int32_t D, double sideD, int32_t* P) {
   const double A = state.currentLine.a, B = state.currentLine.b, C = state.currentLine.c;
   const double norm = std::sqrt(A * A + B * B);
-  const double sideD = A * points[D].x + B * points[D].y - C;
   state.closeStart = -1;
   state.closeEnd = -1;
   SetEdgeScratch(state, points, S, E);
@@ -241,18 +232,17 @@ FastSearch FindThirdPointFast(TriangulationState& state, const Point3* points, i
     for (int32_t j = from; j < to; j += 16)
       __builtin_prefetch(&cellPoints[j]);
   }
-  // have: every far-side cell gathered; gathered: the disk whose cells were
-  // gathered in the last round that kept to one (want is then its box).
-  Disk disk, gathered;
+  // have: the cells gathered so far, each on the far side and within the
+  // disk of the choice of its round. The choice only gets better, and a
+  // point that beats it lies inside every earlier choice's circle, so a cell
+  // left out then holds no contender now.
+  Disk disk;
   for (;;) {
     candidates.clear();
     gather(have, want, disk);
     if (outOfMemory)
       return FastSearch::kWalk;
-    if (disk.on)
-      gathered = disk;
-    else
-      have = Union(have, want);
+    have = Union(have, want);
     // The first admissible candidate in (cosine, key) order. Most edges take
     // the first they test, so the order is found by selection at first, and
     // by sorting what is left once a few have been turned down.
@@ -308,16 +298,16 @@ FastSearch FindThirdPointFast(TriangulationState& state, const Point3* points, i
         RangeOf(cells, ps.x + cx - r, ps.x + cx + r, ps.y + cy - r, ps.y + cy + r);
     if (have.Holds(circle))
       break;
-    // A circle seen under a small angle is far larger than the survey: its
-    // box would take in a wedge of cells on the far side, its disk only the
-    // thin cap where a better point could lie.
+    // A choice seen under a small angle has a circle far larger than where
+    // its betters lie: the box doubles as before, and gathers only within
+    // the disk (along the survey's edge, a thin cap instead of a wedge).
     disk.on = true;
     disk.cx = ps.x + cx;
     disk.cy = ps.y + cy;
     disk.r = r;
-    if (gathered.Holds(disk))
-      break;
-    want = circle;
+    half *= 2;
+    const CellRange box = RangeOf(cells, midX - half, midX + half, midY - half, midY + half);
+    want = Union(have, box.Holds(circle) ? circle : box);
   }
 
   *P = chosen;
