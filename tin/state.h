@@ -21,6 +21,7 @@ struct OpenEdge {
   int32_t from;        // -1: deleted while breaklines are split
   int32_t to;
   int32_t opposite;    // third corner of the triangle on this edge, or -1
+  double oppositeSide; // the opposite corner's side value on this line (0 without one)
   double minX, maxX, minY, maxY;
   double lineA, lineB, lineC;
 };

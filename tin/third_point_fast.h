@@ -11,11 +11,12 @@
 enum class FastSearch { kChosen, kNone, kWalk };
 
 // Searches the edge S-E on the side away from D (D is not -1) like
-// FindThirdPoint, with the same effects on kChosen and kNone. Returns kWalk,
-// having changed nothing but scratch, where rounding could make the written
-// walk choose otherwise; the caller then runs the written walk.
+// FindThirdPoint, with the same effects on kChosen and kNone; sideD is D's
+// side value on the edge's line (state.currentLine), as its record keeps it.
+// Returns kWalk, having changed nothing but scratch, where rounding could
+// make the written walk choose otherwise; the caller then runs the walk.
 FastSearch FindThirdPointFast(TriangulationState& state, const Point3* points, int32_t S,
-                              int32_t E, int32_t D, int32_t* P);
+                              int32_t E, int32_t D, double sideD, int32_t* P);
 
 // True when the fast search may serve this job: point cells built and
 // coordinates small enough, against the tolerance, for the walk's windows

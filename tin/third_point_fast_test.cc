@@ -62,7 +62,10 @@ void ExpectSameEdge(const std::vector<Point3>& points, double tolerance, const E
   int32_t fastFound;
   const std::vector<int32_t> sumsBefore(fast.state.angleSum.get(),
                                         fast.state.angleSum.get() + fast.n());
-  switch (FindThirdPointFast(fast.state, fast.points.data(), edge.S, edge.E, edge.D, &fastP)) {
+  const LineEquation& line = fast.state.currentLine;
+  const double sideD = line.a * points[edge.D].x + line.b * points[edge.D].y - line.c;
+  switch (FindThirdPointFast(fast.state, fast.points.data(), edge.S, edge.E, edge.D, sideD,
+                             &fastP)) {
     case FastSearch::kChosen:
       fastFound = 0;
       break;
