@@ -129,9 +129,9 @@ int32_t BuildSeedTriangle(TriangulationState& state, int32_t n, const Point3* po
 // The third point of a front record: the fast search where it may serve,
 // the written walk everywhere else.
 int32_t SearchEdge(TriangulationState& state, int32_t n, const Point3* points, int32_t S,
-                   int32_t E, int32_t D, int32_t* P) {
+                   int32_t E, int32_t D, double sideD, int32_t* P) {
   if (state.fastSearch && D != -1) {
-    switch (FindThirdPointFast(state, points, S, E, D, P)) {
+    switch (FindThirdPointFast(state, points, S, E, D, sideD, P)) {
       case FastSearch::kChosen:
         return 0;
       case FastSearch::kNone:
@@ -178,19 +178,53 @@ void RetireClosedRecords(TriangulationState& state) {
     UnindexRecord(state, state.closeEnd);
 }
 
+// The front is worked in the order of its records, which sweeps around the
+// whole front between two visits of one place, so a search starts on cold
+// memory. While one record is worked, ask for what the searches of the next
+// records read first: two records ahead their corners and angle sums, one
+// ahead (the corners are in cache by then) the point cells around the edge.
+void PrefetchAhead(const TriangulationState& state, const Point3* points) {
+  const int32_t next = state.currentEdge + 1;
+  if (next + 1 <= state.lastEdge) {
+    const OpenEdge& r = state.edges[next + 1];
+    __builtin_prefetch(&points[r.from]);
+    __builtin_prefetch(&points[r.to]);
+    __builtin_prefetch(&state.angleSum[r.from]);
+    __builtin_prefetch(&state.angleSum[r.to]);
+    __builtin_prefetch(&state.pointCells.slotOf[r.from]);
+    __builtin_prefetch(&state.pointCells.slotOf[r.to]);
+  }
+  if (next <= state.lastEdge) {
+    const OpenEdge& r = state.edges[next];
+    const PointCells& cells = state.pointCells;
+    const double x = (points[r.from].x + points[r.to].x) / 2;
+    const double y = (points[r.from].y + points[r.to].y) / 2;
+    const int32_t c = ColumnOf(cells, x), row = RowOf(cells, y);
+    for (int32_t rr = row > 0 ? row - 1 : 0; rr <= row + 1 && rr < cells.rows; ++rr) {
+      const int64_t base = int64_t{rr} * cells.columns;
+      const int32_t from = cells.cellStart[base + (c > 0 ? c - 1 : 0)];
+      __builtin_prefetch(&cells.cellXY[2 * static_cast<size_t>(from)]);
+      __builtin_prefetch(&cells.cellXY[2 * static_cast<size_t>(from) + 8]);
+      __builtin_prefetch(&cells.cellPoints[from]);
+    }
+  }
+}
+
 int32_t RunFront(TriangulationState& state, int32_t n, const Point3* points,
                  const TriangleSink& sink) {
   for (state.currentEdge = 0; state.currentEdge <= state.lastEdge; ++state.currentEdge) {
     if (*sink.cancelFlag)
       return kCodeCancelled;
     RetireWorkedRecords(state);
+    if (state.fastSearch)
+      PrefetchAhead(state, points);
     const OpenEdge& record = state.edges[state.currentEdge];
     if (state.edgeTags[state.currentEdge].closed)
       continue;
     const int32_t S = record.from, E = record.to;
     state.currentLine = LineEquation{record.lineA, record.lineB, record.lineC};
     int32_t P = -1;
-    if (SearchEdge(state, n, points, S, E, record.opposite, &P) != 0)
+    if (SearchEdge(state, n, points, S, E, record.opposite, record.oppositeSide, &P) != 0)
       continue;
     RetireClosedRecords(state);
     if (state.fastSearch) {
