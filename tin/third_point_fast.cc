@@ -160,6 +160,10 @@ FastSearch FindThirdPointFast(TriangulationState& state, const Point3* points, i
   int32_t chosen = -1;
 
   const double* cellXY = cells.cellXY.get();
+  const int32_t* slotOf = cells.slotOf.get();
+  int32_t* sums = state.angleSum.get();
+  double leadCosine = 1e30;
+  int32_t leadKey = INT32_MAX;
   bool outOfMemory = false;
   // The walk's tests on one cell's points, the side first since it needs
   // only the coordinates kept with the cell.
@@ -191,6 +195,15 @@ FastSearch FindThirdPointFast(TriangulationState& state, const Point3* points, i
         outOfMemory = true;  // the written walk needs no memory
         return;
       }
+      // The likely choice is tested and taken next: ask for its point, its
+      // angle sum and its slot while the rest is gathered.
+      if (Before(cosine, key, leadCosine, leadKey)) {
+        leadCosine = cosine;
+        leadKey = key;
+        __builtin_prefetch(&points[k]);
+        __builtin_prefetch(&sums[k]);
+        __builtin_prefetch(&slotOf[k]);
+      }
     }
   };
   // Gathers the far-side cells of want, within disk when it is on, that have
@@ -211,6 +224,19 @@ FastSearch FindThirdPointFast(TriangulationState& state, const Point3* points, i
         gatherCell(rowBase + c);
       }
     }
+  };
+
+  // True when have holds every cell of want that gather would read.
+  auto holdsFarDisk = [&](const CellRange& have, const CellRange& want, const Disk& disk) {
+    for (int32_t r = want.r0; r <= want.r1; ++r) {
+      int32_t lo = want.c0, hi = want.c1;
+      if (!far.Columns(cells, r, &lo, &hi) ||
+          !disk.Columns(cells, r, far.slopX, far.slopY, &lo, &hi))
+        continue;
+      if (r < have.r0 || r > have.r1 || lo < have.c0 || hi > have.c1)
+        return false;
+    }
+    return true;
   };
 
   const CellRange grid{0, cells.columns - 1, 0, cells.rows - 1};
@@ -305,6 +331,10 @@ FastSearch FindThirdPointFast(TriangulationState& state, const Point3* points, i
     disk.cx = ps.x + cx;
     disk.cy = ps.y + cy;
     disk.r = r;
+    // Most circles reach past the box only on D's side, where no cell is
+    // gathered: done when every cell the disk reaches on the far side is held.
+    if (holdsFarDisk(have, circle, disk))
+      break;
     half *= 2;
     const CellRange box = RangeOf(cells, midX - half, midX + half, midY - half, midY + half);
     want = Union(have, box.Holds(circle) ? circle : box);
@@ -322,7 +352,6 @@ FastSearch FindThirdPointFast(TriangulationState& state, const Point3* points, i
   const double vx = pe.x - pk.x, vy = pe.y - pk.y;
   const double uLength = std::sqrt(ux * ux + uy * uy);
   const double vLength = std::sqrt(vx * vx + vy * vy);
-  int32_t* sums = state.angleSum.get();
   state.addedAngle[0] = AddAngle(&sums[chosen], ClampedAcos(bestCosine));
   state.addedAngle[1] = AddAngle(&sums[S], ClampedAcos(-(ux * dx + uy * dy) / uLength / length));
   state.addedAngle[2] = AddAngle(&sums[E], ClampedAcos((vx * dx + vy * dy) / vLength / length));
