@@ -185,8 +185,8 @@ void RetireClosedRecords(TriangulationState& state) {
 // ahead (the corners are in cache by then) the point cells around the edge.
 void PrefetchAhead(const TriangulationState& state, const Point3* points) {
   const int32_t next = state.currentEdge + 1;
-  if (next + 1 <= state.lastEdge) {
-    const OpenEdge& r = state.edges[next + 1];
+  if (next + 3 <= state.lastEdge) {
+    const OpenEdge& r = state.edges[next + 3];
     __builtin_prefetch(&points[r.from]);
     __builtin_prefetch(&points[r.to]);
     __builtin_prefetch(&state.angleSum[r.from]);
