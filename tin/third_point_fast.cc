@@ -206,13 +206,19 @@ FastSearch FindThirdPointFast(TriangulationState& state, const Point3* points, i
       }
     }
   };
-  // Gathers the far-side cells of want, within disk when it is on, that have
-  // is not holding yet.
+  // The columns of row r of want that may hold a contender: on the far side,
+  // within disk when it is on. False when there are none.
+  auto rowColumns = [&](const CellRange& want, const Disk& disk, int32_t r, int32_t* lo,
+                        int32_t* hi) {
+    *lo = want.c0;
+    *hi = want.c1;
+    return far.Columns(cells, r, lo, hi) && disk.Columns(cells, r, far.slopX, far.slopY, lo, hi);
+  };
+  // Gathers those cells of want that have is not holding yet.
   auto gather = [&](const CellRange& have, const CellRange& want, const Disk& disk) {
     for (int32_t r = want.r0; r <= want.r1; ++r) {
-      int32_t lo = want.c0, hi = want.c1;
-      if (!far.Columns(cells, r, &lo, &hi) ||
-          !disk.Columns(cells, r, far.slopX, far.slopY, &lo, &hi))
+      int32_t lo, hi;
+      if (!rowColumns(want, disk, r, &lo, &hi))
         continue;
       const bool rowHeld = have.c0 <= have.c1 && r >= have.r0 && r <= have.r1;
       const int64_t rowBase = int64_t{r} * cells.columns;
@@ -229,9 +235,8 @@ FastSearch FindThirdPointFast(TriangulationState& state, const Point3* points, i
   // True when have holds every cell of want that gather would read.
   auto holdsFarDisk = [&](const CellRange& have, const CellRange& want, const Disk& disk) {
     for (int32_t r = want.r0; r <= want.r1; ++r) {
-      int32_t lo = want.c0, hi = want.c1;
-      if (!far.Columns(cells, r, &lo, &hi) ||
-          !disk.Columns(cells, r, far.slopX, far.slopY, &lo, &hi))
+      int32_t lo, hi;
+      if (!rowColumns(want, disk, r, &lo, &hi))
         continue;
       if (r < have.r0 || r > have.r1 || lo < have.c0 || hi > have.c1)
         return false;
