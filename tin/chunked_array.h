@@ -41,13 +41,24 @@ class ChunkedArray {
   }
 
   // Gives back the chunks that hold only indices from first to below end.
+  // The driver calls this for every record with the same first, so the scan
+  // starts where the last call ended rather than at first (which made the
+  // calls together quadratic in the records).
   void Release(int32_t first, int32_t end) {
-    for (int64_t c = (int64_t{first} + kChunk - 1) >> kShift; ((c + 1) << kShift) <= end; ++c)
+    int64_t c = (int64_t{first} + kChunk - 1) >> kShift;
+    if (c < releasedEnd_)
+      c = releasedEnd_;
+    for (; ((c + 1) << kShift) <= end; ++c)
       chunks_[static_cast<size_t>(c)].reset();
+    releasedEnd_ = c;
   }
 
-  void Clear() { chunks_.clear(); }
+  void Clear() {
+    chunks_.clear();
+    releasedEnd_ = 0;
+  }
 
  private:
   std::vector<std::unique_ptr<T[]>> chunks_;
+  int64_t releasedEnd_ = 0;  // chunks below this one are given back already
 };
