@@ -93,7 +93,7 @@ int32_t CheckTriangle(TriangulationState& state, const Point3* points, int32_t S
       break;
     if (filter.Skips(state.edgeTags[i]))
       continue;
-    if (Rejects(state, points, k, i))
+    if (Rejects(state, k, i))
       return 1;
   }
   if (i < breaklineCount)
@@ -104,7 +104,7 @@ int32_t CheckTriangle(TriangulationState& state, const Point3* points, int32_t S
   if (state.scanListState == kScanListReady) {
     int32_t* list = state.scanList.get();
     for (int32_t j = 0, count = state.scanListCount; j < count; ++j) {
-      if (Rejects(state, points, k, list[j])) {
+      if (Rejects(state, k, list[j])) {
         // The candidates of one search tend to be rejected by the same
         // record: it is tried first for the next one.
         std::swap(list[0], list[j]);
@@ -116,7 +116,7 @@ int32_t CheckTriangle(TriangulationState& state, const Point3* points, int32_t S
   for (; i <= last; ++i) {
     if (filter.Skips(state.edgeTags[i]))
       continue;
-    if (Rejects(state, points, k, i))
+    if (Rejects(state, k, i))
       return 1;
   }
   return 0;

@@ -35,7 +35,7 @@ int32_t CheckTriangleFast(TriangulationState& state, const Point3* points, int32
       return false;
     if (filter.Skips(tags[i]))
       return false;
-    if (!Rejects(state, points, k, i))
+    if (!Rejects(state, k, i))
       return false;
     state.lastRejecting = i;
     return true;

@@ -17,9 +17,10 @@ inline double SideValue(double a, double b, double c, double x, double y) {
 
 // A proper crossing of record r (ends f, t) with the new side from corner v
 // to the candidate c along line: both pairs of side values strictly opposite.
-inline bool CrossesSide(const LineEquation& line, const OpenEdge& r, const Point3& f,
-                        const Point3& t, const Point3& v, const Point3& c) {
-  if (!(SideValue(line.a, line.b, line.c, f.x, f.y) * SideValue(line.a, line.b, line.c, t.x, t.y) <
+inline bool CrossesSide(const LineEquation& line, const OpenEdge& r, const RecordEnds& e,
+                        const Point3& v, const Point3& c) {
+  if (!(SideValue(line.a, line.b, line.c, e.fx, e.fy) *
+            SideValue(line.a, line.b, line.c, e.tx, e.ty) <
         0))
     return false;
   return SideValue(r.lineA, r.lineB, r.lineC, v.x, v.y) *
@@ -68,8 +69,7 @@ inline int32_t FirstRecord(const TriangulationState& state) {
 
 // The tests that follow the strip skips, for record i. Returns true when the
 // record rejects the candidate.
-inline bool Rejects(TriangulationState& state, const Point3* points, const Candidate& k,
-                    int32_t i) {
+inline bool Rejects(TriangulationState& state, const Candidate& k, int32_t i) {
   const OpenEdge& r = state.edges[i];
   const int32_t from = r.from, to = r.to;
   if (r.opposite != -1) {
@@ -97,14 +97,13 @@ inline bool Rejects(TriangulationState& state, const Point3* points, const Candi
     return false;
   if (k.defer)
     return false;
-  const Point3& pf = points[from];
-  const Point3& pt = points[to];
-  if (from != k.S && to != k.S && CrossesSide(state.sideLineStart, r, pf, pt, *k.ps, *k.pc)) {
+  const RecordEnds ends = EndsOf(r);
+  if (from != k.S && to != k.S && CrossesSide(state.sideLineStart, r, ends, *k.ps, *k.pc)) {
     state.matchStart = -1;
     state.matchEnd = -1;
     return true;
   }
-  if (from != k.E && to != k.E && CrossesSide(state.sideLineEnd, r, pf, pt, *k.pe, *k.pc)) {
+  if (from != k.E && to != k.E && CrossesSide(state.sideLineEnd, r, ends, *k.pe, *k.pc)) {
     state.matchStart = -1;
     state.matchEnd = -1;
     return true;

@@ -48,6 +48,7 @@ int32_t AppendEdge(TriangulationState& state, int32_t from, int32_t to, int32_t 
   const Point3& t = points[to];
   OrderPair(f.x, t.x, &r.minX, &r.maxX);
   OrderPair(f.y, t.y, &r.minY, &r.maxY);
+  r.fromIsHigh = static_cast<uint8_t>((f.x < t.x ? 0 : 1) | (f.y < t.y ? 0 : 2));
   if (state.cellFilter) {
     EdgeTag& tag = state.edgeTags[state.lastEdge];
     tag.cellColumn = RecordCell(CellColumnOf(state, r.minX), CellColumnOf(state, r.maxX));

@@ -19,6 +19,18 @@ inline void OrderPair(double a, double b, double* lo, double* hi) {
   }
 }
 
+// The coordinates of a record's ends, read back from its box: the same
+// doubles as the points' own (signs of zero included), without a visit to
+// the points, which are rarely in cache when a record is tested.
+struct RecordEnds {
+  double fx, fy, tx, ty;
+};
+inline RecordEnds EndsOf(const OpenEdge& r) {
+  const bool xHigh = (r.fromIsHigh & 1) != 0, yHigh = (r.fromIsHigh & 2) != 0;
+  return RecordEnds{xHigh ? r.maxX : r.minX, yHigh ? r.maxY : r.minY,
+                    xHigh ? r.minX : r.maxX, yHigh ? r.minY : r.maxY};
+}
+
 // The line through (x1, y1) and (x2, y2) with B 1, or A 1 and B 0 when the
 // line is vertical. Returns 0, or kCodeCoincidentLine when the points coincide.
 int32_t LineThrough(double x1, double y1, double x2, double y2, LineEquation* line);

@@ -18,6 +18,7 @@ struct LineEquation {
 // One edge of the front; its closed flag and grid cell are in its EdgeTag.
 struct OpenEdge {
   int16_t lineClass;   // breakline records only
+  uint8_t fromIsHigh;  // 1: from's x is maxX; 2: from's y is maxY (see RecordEnds)
   int32_t from;        // -1: deleted while breaklines are split
   int32_t to;
   int32_t opposite;    // third corner of the triangle on this edge, or -1
