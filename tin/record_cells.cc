@@ -18,6 +18,26 @@ Span SpanOf(const TriangulationState& state, int32_t i) {
               RowOf(cells, r.maxY)};
 }
 
+// Where a record is listed: the heads of the cells (or blocks) of its span,
+// in rows of columns heads each; no heads when it is in the long list.
+struct Listing {
+  int32_t* heads = nullptr;
+  int32_t columns = 0;
+  Span span{};
+};
+
+Listing ListingOf(TriangulationState& state, int32_t i) {
+  RecordCells& rc = state.recordCells;
+  const Span s = SpanOf(state, i);
+  if (s.Cells() <= kMaxRecordCells)
+    return Listing{rc.head.get(), state.pointCells.columns, s};
+  const Span blocks{s.c0 / kCoarseCells, s.c1 / kCoarseCells, s.r0 / kCoarseCells,
+                    s.r1 / kCoarseCells};
+  if (blocks.Cells() <= kMaxRecordCells)
+    return Listing{rc.coarseHead.get(), rc.coarseColumns, blocks};
+  return Listing{};
+}
+
 }  // namespace
 
 bool StartRecordCells(TriangulationState& state) {
@@ -26,10 +46,15 @@ bool StartRecordCells(TriangulationState& state) {
     return false;
   const int64_t total = int64_t{cells.columns} * cells.rows;
   RecordCells& rc = state.recordCells;
+  rc.coarseColumns = (cells.columns + kCoarseCells - 1) / kCoarseCells;
+  rc.coarseRows = (cells.rows + kCoarseCells - 1) / kCoarseCells;
+  const int64_t blocks = int64_t{rc.coarseColumns} * rc.coarseRows;
   rc.head.reset(new (std::nothrow) int32_t[static_cast<size_t>(total)]);
-  if (!rc.head)
+  rc.coarseHead.reset(new (std::nothrow) int32_t[static_cast<size_t>(blocks)]);
+  if (!rc.head || !rc.coarseHead)
     return false;
   std::fill_n(rc.head.get(), total, -1);
+  std::fill_n(rc.coarseHead.get(), blocks, -1);
   rc.on = true;
   for (int32_t i = 0; i <= state.lastEdge; ++i) {
     if (!IndexRecord(state, i)) {
@@ -45,9 +70,10 @@ bool StartRecordCells(TriangulationState& state) {
 
 bool IndexRecord(TriangulationState& state, int32_t i) {
   RecordCells& rc = state.recordCells;
-  const Span s = SpanOf(state, i);
+  const Listing l = ListingOf(state, i);
+  const Span& s = l.span;
   try {
-    if (s.Cells() > kMaxRecordCells)
+    if (!l.heads)
       rc.longRecords.push_back(i);
     else if (rc.nodes.capacity() - rc.nodes.size() < size_t{kMaxRecordCells})  // no throw below
       rc.nodes.reserve(rc.nodes.size() + rc.nodes.size() / 2 + kMaxRecordCells);
@@ -55,9 +81,9 @@ bool IndexRecord(TriangulationState& state, int32_t i) {
     return false;
   }
   state.edgeTags[i].indexed = 1;
-  if (s.Cells() > kMaxRecordCells)
+  if (!l.heads)
     return true;
-  const int32_t columns = state.pointCells.columns;
+  const int32_t columns = l.columns;
   for (int32_t r = s.r0; r <= s.r1; ++r)
     for (int32_t c = s.c0; c <= s.c1; ++c) {
       int32_t node;
@@ -68,7 +94,7 @@ bool IndexRecord(TriangulationState& state, int32_t i) {
         node = static_cast<int32_t>(rc.nodes.size());
         rc.nodes.push_back(RecordNode{});
       }
-      int32_t& head = rc.head[static_cast<int64_t>(r) * columns + c];
+      int32_t& head = l.heads[static_cast<int64_t>(r) * columns + c];
       rc.nodes[node] = RecordNode{i, head};
       head = node;
     }
@@ -91,16 +117,17 @@ void UnindexRecord(TriangulationState& state, int32_t i) {
   if (!state.edgeTags[i].indexed)
     return;
   state.edgeTags[i].indexed = 0;
-  const Span s = SpanOf(state, i);
-  if (s.Cells() > kMaxRecordCells) {
+  const Listing l = ListingOf(state, i);
+  if (!l.heads) {
     state.recordCells.longTakenOut = true;  // dropped by CompactLongRecords
     return;
   }
   RecordCells& rc = state.recordCells;
-  const int32_t columns = state.pointCells.columns;
+  const Span& s = l.span;
+  const int32_t columns = l.columns;
   for (int32_t r = s.r0; r <= s.r1; ++r)
     for (int32_t c = s.c0; c <= s.c1; ++c) {
-      int32_t* link = &rc.head[static_cast<int64_t>(r) * columns + c];
+      int32_t* link = &l.heads[static_cast<int64_t>(r) * columns + c];
       while (*link != -1 && rc.nodes[*link].record != i)
         link = &rc.nodes[*link].next;
       if (*link == -1)

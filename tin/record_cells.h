@@ -7,9 +7,13 @@
 
 #include "tin/state.h"
 
-// Records whose box touches more cells than this are kept in one list that
-// every test reads.
+// Records whose box touches more cells than this are listed in the blocks of
+// kCoarseCells by kCoarseCells cells their box touches; those that touch more
+// blocks than this still are kept in one list that every test reads. Under
+// option 2 no record leaves the lists, and one list of every long record
+// made each test read thousands.
 constexpr int64_t kMaxRecordCells = 16;
+constexpr int32_t kCoarseCells = 16;
 
 // Turns the record cells on and lists every record there is. Needs the
 // point cells; false (and off) when they or the memory are missing.
@@ -40,7 +44,7 @@ bool VisitRecordsNear(TriangulationState& state, double x0, double x1, double y0
   const int64_t boxCells = int64_t{c1 - c0 + 1} * (r1 - r0 + 1);
   if (boxCells > static_cast<int64_t>(rc.nodes.size())) {
     // A box over more cells than there are nodes: every node in use instead
-    // (nodes given back hold record -1).
+    // (nodes given back hold record -1), those of the blocks included.
     for (const RecordNode& node : rc.nodes)
       if (node.record != -1 && visit(node.record))
         return true;
@@ -48,6 +52,13 @@ bool VisitRecordsNear(TriangulationState& state, double x0, double x1, double y0
     for (int32_t r = r0; r <= r1; ++r) {
       const int32_t* head = &rc.head[static_cast<int64_t>(r) * cells.columns];
       for (int32_t c = c0; c <= c1; ++c)
+        for (int32_t j = head[c]; j != -1; j = nodes[j].next)
+          if (visit(nodes[j].record))
+            return true;
+    }
+    for (int32_t r = r0 / kCoarseCells; r <= r1 / kCoarseCells; ++r) {
+      const int32_t* head = &rc.coarseHead[static_cast<int64_t>(r) * rc.coarseColumns];
+      for (int32_t c = c0 / kCoarseCells; c <= c1 / kCoarseCells; ++c)
         for (int32_t j = head[c]; j != -1; j = nodes[j].next)
           if (visit(nodes[j].record))
             return true;

@@ -74,9 +74,13 @@ struct RecordNode {
 struct RecordCells {
   bool on = false;
   std::unique_ptr<int32_t[]> head;  // first node of each point cell, or -1
+  // The same for blocks of kCoarseCells by kCoarseCells point cells, which
+  // list the records too long for the point cells.
+  int32_t coarseColumns = 0, coarseRows = 0;
+  std::unique_ptr<int32_t[]> coarseHead;
   std::vector<RecordNode> nodes;
   int32_t freeNode = -1;            // chain of nodes given back, through next
-  std::vector<int32_t> longRecords; // records over more cells than listing pays for
+  std::vector<int32_t> longRecords; // records over more blocks than listing pays for
   bool longTakenOut = false;        // some long record was taken out since the last compaction
 };
 
