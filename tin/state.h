@@ -58,9 +58,11 @@ enum class SearchKind { kFast, kWritten };
 
 // A candidate the fast search has gathered, before its admissibility test.
 struct FastCandidate {
-  double cosine;
-  int32_t key;  // place in the written walk's order: E+1, E-1, E+2, ...
+  double cosine;  // the walk's cosine, or above 1 until it is needed
+  double order;   // the cosine times its magnitude, from the squared lengths
+  int32_t key;    // place in the written walk's order: E+1, E-1, E+2, ...
   int32_t point;
+  int32_t slot;   // where the point's coordinates are in the point cells
 };
 
 // Cell numbers 0 to 127 and one more key for records that span strips.

@@ -55,6 +55,26 @@ inline bool Before(double cosine, int32_t key, double otherCosine, int32_t other
   return cosine < otherCosine || (cosine == otherCosine && key < otherKey);
 }
 
+// The walk's cosine takes two roots and two divisions. Most candidates need
+// only to be ordered against the best, and the cosine times its magnitude,
+// dot * |dot| / (|u|^2 |v|^2), orders them with one division: both come from
+// the same dot and lengths and differ from the exact values by a few units in
+// the last place, so a candidate whose order is more than kOrderSlack above
+// another's has the larger walk's cosine too. Only those within kOrderSlack
+// of the least need the walk's own cosine.
+constexpr double kOrderSlack = 1e-12;
+constexpr double kUnknownCosine = 3;  // no cosine is above 1 + rounding
+
+inline double WalkCosine(const Point3& ps, const Point3& pe, double x, double y) {
+  const double kux = ps.x - x, kuy = ps.y - y;
+  const double kvx = pe.x - x, kvy = pe.y - y;
+  const double kuLength = std::sqrt(kux * kux + kuy * kuy);
+  const double kvLength = std::sqrt(kvx * kvx + kvy * kvy);
+  return (kux * kvx + kuy * kvy) / kuLength / kvLength;
+}
+
+inline double OrderOf(double cosine) { return cosine * std::fabs(cosine); }
+
 // The far side of the edge within one row of cells: the columns whose cells
 // may hold a point strictly away from D. Conservative: a cell is left out
 // only when it lies, widened by a hundredth of a cell, wholly on D's side.
@@ -156,14 +176,14 @@ FastSearch FindThirdPointFast(TriangulationState& state, const Point3* points, i
   far.margin = norm * std::min(far.slopX, far.slopY);
 
   double bestCosine = 1e30;
+  double bestOrder = OrderOf(bestCosine);
   int32_t bestKey = INT32_MAX;
   int32_t chosen = -1;
 
   const double* cellXY = cells.cellXY.get();
   const int32_t* slotOf = cells.slotOf.get();
   int32_t* sums = state.angleSum.get();
-  double leadCosine = 1e30;
-  int32_t leadKey = INT32_MAX;
+  double leadOrder = 1e60;
   bool outOfMemory = false;
   // The walk's tests on one cell's points, the side first since it needs
   // only the coordinates kept with the cell.
@@ -181,25 +201,36 @@ FastSearch FindThirdPointFast(TriangulationState& state, const Point3* points, i
         continue;
       const double kux = ps.x - x, kuy = ps.y - y;
       const double kvx = pe.x - x, kvy = pe.y - y;
-      const double kuLength = std::sqrt(kux * kux + kuy * kuy);
-      const double kvLength = std::sqrt(kvx * kvx + kvy * kvy);
-      const double cosine = (kux * kvx + kuy * kvy) / kuLength / kvLength;
+      const double dot = kux * kvx + kuy * kvy;
+      const double product = (kux * kux + kuy * kuy) * (kvx * kvx + kvy * kvy);
+      double cosine = kUnknownCosine, order;
+      if (product > 1e-250 && product < 1e250) {
+        order = dot * std::fabs(dot) / product;
+      } else {  // far from the unit range the order could lose its digits
+        cosine = WalkCosine(ps, pe, x, y);
+        order = OrderOf(cosine);
+      }
+      if (!(order <= bestOrder + kOrderSlack))
+        continue;  // the walk's cosine is above the best's (or not a number)
       const int32_t key = WalkKey(k, E);
-      if (!Before(cosine, key, bestCosine, bestKey))
-        continue;
+      if (chosen != -1) {
+        if (cosine == kUnknownCosine)
+          cosine = WalkCosine(ps, pe, x, y);
+        if (!Before(cosine, key, bestCosine, bestKey))
+          continue;
+      }
       if (std::fabs(side) * areaFactor < toleranceSquared)
         continue;
       try {
-        candidates.push_back(FastCandidate{cosine, key, k});
+        candidates.push_back(FastCandidate{cosine, order, key, k, j});
       } catch (const std::bad_alloc&) {
         outOfMemory = true;  // the written walk needs no memory
         return;
       }
       // The likely choice is tested and taken next: ask for its point, its
       // angle sum and its slot while the rest is gathered.
-      if (Before(cosine, key, leadCosine, leadKey)) {
-        leadCosine = cosine;
-        leadKey = key;
+      if (order < leadOrder) {
+        leadOrder = order;
         __builtin_prefetch(&points[k]);
         __builtin_prefetch(&sums[k]);
         __builtin_prefetch(&slotOf[k]);
@@ -278,18 +309,35 @@ FastSearch FindThirdPointFast(TriangulationState& state, const Point3* points, i
     // the first they test, so the order is found by selection at first, and
     // by sorting what is left once a few have been turned down.
     constexpr size_t kSelected = 4;
+    auto walkCosine = [&](FastCandidate& c) {
+      if (c.cosine == kUnknownCosine)
+        c.cosine = WalkCosine(ps, pe, cellXY[2 * static_cast<size_t>(c.slot)],
+                              cellXY[2 * static_cast<size_t>(c.slot) + 1]);
+    };
     for (size_t taken = 0; taken < candidates.size(); ++taken) {
-      if (taken == kSelected)
+      if (taken == kSelected) {
+        for (size_t j = taken; j < candidates.size(); ++j)
+          walkCosine(candidates[j]);
         std::sort(candidates.begin() + kSelected, candidates.end(),
                   [](const FastCandidate& a, const FastCandidate& b) {
                     return Before(a.cosine, a.key, b.cosine, b.key);
                   });
+      }
       if (taken < kSelected) {
-        size_t first = taken;
+        // The least order, then the walk's order among those near it.
+        double least = candidates[taken].order;
         for (size_t j = taken + 1; j < candidates.size(); ++j)
-          if (Before(candidates[j].cosine, candidates[j].key, candidates[first].cosine,
-                     candidates[first].key))
+          least = std::min(least, candidates[j].order);
+        size_t first = candidates.size();
+        for (size_t j = taken; j < candidates.size(); ++j) {
+          FastCandidate& c = candidates[j];
+          if (!(c.order <= least + kOrderSlack))
+            continue;
+          walkCosine(c);
+          if (first == candidates.size() ||
+              Before(c.cosine, c.key, candidates[first].cosine, candidates[first].key))
             first = j;
+        }
         std::swap(candidates[first], candidates[taken]);
       }
       const FastCandidate k = candidates[taken];
@@ -299,6 +347,7 @@ FastSearch FindThirdPointFast(TriangulationState& state, const Point3* points, i
         continue;
       chosen = k.point;
       bestCosine = k.cosine;
+      bestOrder = OrderOf(bestCosine);
       bestKey = k.key;
       state.chosenLineStart = state.sideLineStart;
       state.chosenLineEnd = state.sideLineEnd;
