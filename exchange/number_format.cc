@@ -14,10 +14,15 @@ constexpr char kDigitPairs[] =
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
-// Writes the decimal digits of v (v < 10^20) and returns the end.
+// Writes the decimal digits of v and returns the end. The digits are counted
+// first and written from the last one back, straight into out: a copy of a
+// varying length is a library call per number.
 char* WriteDigits(char* out, uint64_t v) {
-  char digits[20];
-  char* at = digits + sizeof digits;
+  int count = 1;
+  for (uint64_t power = 10; count < 20 && v >= power; power *= 10)
+    ++count;
+  char* const end = out + count;
+  char* at = end;
   while (v >= 100) {
     at -= 2;
     std::memcpy(at, kDigitPairs + 2 * (v % 100), 2);
@@ -29,9 +34,7 @@ char* WriteDigits(char* out, uint64_t v) {
   } else {
     *--at = static_cast<char>('0' + v);
   }
-  const size_t n = static_cast<size_t>(digits + sizeof digits - at);
-  std::memcpy(out, at, n);
-  return out + n;
+  return end;
 }
 
 // The next double above a finite non-negative one: its bit pattern plus one.

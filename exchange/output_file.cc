@@ -20,6 +20,10 @@ bool CreateOutputFile(OutputFile& out, const std::string& path) {
   }
   out.file = std::fopen(path.c_str(), "wb");
   out.failed = out.file == nullptr;
+  // Our buffer is written a megabyte at a time: the stream's own buffer would
+  // only copy every byte once more.
+  if (out.file)
+    std::setvbuf(out.file, nullptr, _IONBF, 0);
   return out.file != nullptr;
 }
 
