@@ -181,33 +181,56 @@ void RetireClosedRecords(TriangulationState& state) {
 // The front is worked in the order of its records, which sweeps around the
 // whole front between two visits of one place, so a search starts on cold
 // memory. While one record is worked, ask for what the searches of the next
-// records read first: two records ahead their corners and angle sums, one
-// ahead (the corners are in cache by then) the point cells around the edge.
+// records read first, each step a record later than what it needs: four
+// records ahead their corners and angle sums; from the records' own boxes,
+// three ahead the heads of their record cells, two ahead the first nodes
+// there, and one ahead the records those list and the points of the cells.
 void PrefetchAhead(const TriangulationState& state, const Point3* points) {
   const int32_t next = state.currentEdge + 1;
-  if (next + 3 <= state.lastEdge) {
+  const int32_t last = state.lastEdge;
+  const PointCells& cells = state.pointCells;
+  const RecordCells& rc = state.recordCells;
+  if (next + 3 <= last) {
     const OpenEdge& r = state.edges[next + 3];
     __builtin_prefetch(&points[r.from]);
     __builtin_prefetch(&points[r.to]);
     __builtin_prefetch(&state.angleSum[r.from]);
     __builtin_prefetch(&state.angleSum[r.to]);
-    __builtin_prefetch(&state.pointCells.slotOf[r.from]);
-    __builtin_prefetch(&state.pointCells.slotOf[r.to]);
+    __builtin_prefetch(&cells.slotOf[r.from]);
+    __builtin_prefetch(&cells.slotOf[r.to]);
   }
-  if (next <= state.lastEdge) {
-    const OpenEdge& r = state.edges[next];
-    const PointCells& cells = state.pointCells;
-    const double x = (points[r.from].x + points[r.to].x) / 2;
-    const double y = (points[r.from].y + points[r.to].y) / 2;
-    const int32_t c = ColumnOf(cells, x), row = RowOf(cells, y);
-    for (int32_t rr = row > 0 ? row - 1 : 0; rr <= row + 1 && rr < cells.rows; ++rr) {
-      const int64_t base = int64_t{rr} * cells.columns;
-      const int32_t from = cells.cellStart[base + (c > 0 ? c - 1 : 0)];
+  // The cells of record i's box, at most two by two of them.
+  auto eachCell = [&](int32_t i, auto&& visit) {
+    const OpenEdge& r = state.edges[i];
+    const int32_t c0 = ColumnOf(cells, r.minX), r0 = RowOf(cells, r.minY);
+    const int32_t c1 = std::min(ColumnOf(cells, r.maxX), c0 + 1);
+    const int32_t r1 = std::min(RowOf(cells, r.maxY), r0 + 1);
+    for (int32_t row = r0; row <= r1; ++row)
+      for (int32_t c = c0; c <= c1; ++c)
+        visit(int64_t{row} * cells.columns + c);
+  };
+  if (!rc.on)
+    return;
+  const RecordNode* nodes = rc.nodes.data();
+  if (next + 2 <= last)
+    eachCell(next + 2, [&](int64_t cell) { __builtin_prefetch(&rc.head[cell]); });
+  if (next + 1 <= last)
+    eachCell(next + 1, [&](int64_t cell) {
+      if (rc.head[cell] != -1)
+        __builtin_prefetch(&nodes[rc.head[cell]]);
+    });
+  if (next <= last)
+    eachCell(next, [&](int64_t cell) {
+      const int32_t j = rc.head[cell];
+      if (j != -1) {
+        __builtin_prefetch(&state.edges[nodes[j].record]);
+        if (nodes[j].next != -1)
+          __builtin_prefetch(&nodes[nodes[j].next]);
+      }
+      const int32_t from = cells.cellStart[cell];
       __builtin_prefetch(&cells.cellXY[2 * static_cast<size_t>(from)]);
-      __builtin_prefetch(&cells.cellXY[2 * static_cast<size_t>(from) + 8]);
       __builtin_prefetch(&cells.cellPoints[from]);
-    }
-  }
+    });
 }
 
 int32_t RunFront(TriangulationState& state, int32_t n, const Point3* points,
