@@ -11,8 +11,10 @@
 //   admits is kept; the box then grows until it holds that point's circle,
 //   enlarged as the window is, so no point outside can beat it. Beating the
 //   choice means lying inside its circle, so the growing box reads only the
-//   cells that circle may reach: the square around it adds no contender. Cosines, side
-//   values and areas are the walk's own operations in the walk's order.
+//   cells that circle may reach: the square around it adds no contender.
+//   Cosines, side values and areas are the walk's own operations in the
+//   walk's order; a cheaper order (kOrderSlack) only rules out candidates
+//   whose cosine is plainly larger.
 // - Rounding can break the first point only where the walk's windows are not
 //   exact to well within 0.1 per cent: cosines within 1e-9 of 1 or -1 (angles
 //   so flat that a cosine is mostly rounding), a circle that cannot be formed,
