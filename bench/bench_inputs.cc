@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/splitmix_random.h"
+
 namespace {
 
 // A projected site 2 km by 1.5 km; all lengths below are millimetres.
@@ -25,21 +27,7 @@ constexpr int64_t kX0 = 512000000, kY0 = 5403000000;
 constexpr int64_t kWidth = 2000000, kDepth = 1500000;
 constexpr double kPi = 3.14159265358979323846;
 
-struct Random {
-  uint64_t state;
-  uint64_t Next() {  // splitmix64
-    uint64_t z = (state += 0x9e3779b97f4a7c15ull);
-    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
-    z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
-    return z ^ (z >> 31);
-  }
-  double Uniform() { return static_cast<double>(Next() >> 11) * 0x1.0p-53; }
-  double Uniform(double lo, double hi) { return lo + (hi - lo) * Uniform(); }
-  double Gauss() {  // Box-Muller, one value per call
-    double u = 1.0 - Uniform(), v = Uniform();
-    return std::sqrt(-2.0 * std::log(u)) * std::cos(2.0 * kPi * v);
-  }
-};
+using Random = SplitMixRandom;
 
 struct Hill {
   double x, y, height, radius;

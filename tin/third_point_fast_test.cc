@@ -183,6 +183,15 @@ TEST(FindThirdPointFast, SingleEdgesMatchTheWrittenWalk) {
   }
 }
 
+// A job's points as the driver keeps them: the job's tolerance in state,
+// sorted and cleared of duplicates.
+void PrepareJobPoints(TriangulationState& state, std::vector<Point3>& points) {
+  int32_t n = static_cast<int32_t>(points.size());
+  state.tolerance = ToleranceFor(LargestCoordinate(n, points.data()));
+  ASSERT_EQ(PreparePoints(state, &n, points.data()), 0);
+  points.resize(static_cast<size_t>(n));
+}
+
 TEST(FindThirdPointFast, RandomEdgesMatchTheWrittenWalk) {
   // Edges between arbitrary points, each with an arbitrary opposite corner:
   // far more edge shapes than a front makes, long ones across the set too.
@@ -192,10 +201,8 @@ TEST(FindThirdPointFast, RandomEdgesMatchTheWrittenWalk) {
     SCOPED_TRACE(JobKindName(kind));
     std::vector<Point3> points = MakeJob(kind, 150, 11, 1).points;
     TriangulationState prepared;
-    int32_t n = static_cast<int32_t>(points.size());
-    prepared.tolerance = ToleranceFor(LargestCoordinate(n, points.data()));
-    ASSERT_EQ(PreparePoints(prepared, &n, points.data()), 0);
-    points.resize(static_cast<size_t>(n));
+    ASSERT_NO_FATAL_FAILURE(PrepareJobPoints(prepared, points));
+    const int32_t n = static_cast<int32_t>(points.size());
     uint64_t pick = 12345;
     auto next = [&] {
       pick = pick * 6364136223846793005ull + 1442695040888963407ull;
@@ -221,9 +228,8 @@ TEST(FindThirdPointFast, EveryKindReachesTheFastSearch) {
     SCOPED_TRACE(JobKindName(kind));
     std::vector<Point3> points = MakeJob(kind, 100, 1, 1).points;
     TriangulationState state;
-    int32_t n = static_cast<int32_t>(points.size());
-    state.tolerance = ToleranceFor(LargestCoordinate(n, points.data()));
-    ASSERT_EQ(PreparePoints(state, &n, points.data()), 0);
+    ASSERT_NO_FATAL_FAILURE(PrepareJobPoints(state, points));
+    const int32_t n = static_cast<int32_t>(points.size());
     ASSERT_GE(n, 3);
     ASSERT_TRUE(BuildPointCells(state.pointCells, n, points.data()));
     EXPECT_TRUE(FastSearchFits(state, n, points.data()));

@@ -10,6 +10,7 @@
 #include <set>
 #include <tuple>
 
+#include "bench/splitmix_random.h"
 #include "dxf/triangle_sink.h"
 #include "tin/open_edges.h"
 #include "tin/third_point.h"
@@ -211,25 +212,7 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-// splitmix64: the same numbers from a seed with every compiler and library,
-// so that a job named by its seed owes nothing to a library's distributions.
-struct JobRandom {
-  uint64_t state;
-  uint64_t Next() {
-    uint64_t z = (state += 0x9e3779b97f4a7c15ull);
-    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
-    z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
-    return z ^ (z >> 31);
-  }
-  double Uniform() { return static_cast<double>(Next() >> 11) * 0x1.0p-53; }
-  double Uniform(double lo, double hi) { return lo + (hi - lo) * Uniform(); }
-  int Below(int n) { return static_cast<int>(Next() % static_cast<uint64_t>(n)); }
-  size_t Index(size_t n) { return static_cast<size_t>(Next() % n); }
-  double Gauss() {  // Box-Muller, one value per call
-    const double u = 1.0 - Uniform(), v = Uniform();
-    return std::sqrt(-2.0 * std::log(u)) * std::cos(2.0 * kPi * v);
-  }
-};
+using JobRandom = SplitMixRandom;
 
 // The double a survey file's three decimals would be read as.
 double Millimetres(double v) { return std::round(v * 1000) / 1000; }
