@@ -7,6 +7,7 @@
 #include <new>
 
 #include "bands/band_job.h"
+#include "dxf/face_relay.h"
 #include "exchange/parameter_file.h"
 #include "exchange/point_input.h"
 #include "exchange/result_code.h"
@@ -117,8 +118,13 @@ void RunTriangulationJob(const ExchangeDir& exchange, const JobParameters& param
   int32_t option = ReadTriangulationOption(exchange);
   int32_t keptCount = 0;
   StartTriangleProgress(output, n);
+  // The drawings are written on a side thread where the system gives one.
+  FaceRelay relay;
+  const bool relayed = StartFaceRelay(relay, output);
   code = driver(n, points.get(), breaklines.get(), breaklineCount, lineClassCount,
-                SinkFor(output), &keptCount, option);
+                relayed ? RelaySinkFor(relay) : SinkFor(output), &keptCount, option);
+  if (relayed)
+    StopFaceRelay(relay);
   if (code != 0) {
     DiscardDrawingInProgress(output);
     PublishOutcome(exchange, output.failed ? kCodeOutputFailed : code);

@@ -60,22 +60,32 @@ void StartTriangleProgress(TriangleOutput& output, int32_t pointCount) {
   StartProgress(output.progress, pointCount > INT32_MAX / 2 ? INT32_MAX : 2 * pointCount);
 }
 
-void WriteTriangle(TriangleOutput& output, double x1, double y1, double z1, double x2, double y2,
-                   double z2, double x3, double y3, double z3) {
+bool WriteFace(TriangleOutput& output, double x1, double y1, double z1, double x2, double y2,
+               double z2, double x3, double y3, double z3) {
   if (output.failed)
-    return;
+    return false;
   WriteTriangleFace(output.stream, x1, y1, z1, x2, y2, z2, x3, y3, z3);
   ++output.triangleCount;
   if (output.triangleCount >= output.progress.nextCheck)
     UpdateProgress(output.progress, output.triangleCount);
   if (output.triangleCount % kFacesPerDrawing != 0)
-    return;
+    return false;
   if (!PublishDrawing(output))
-    return;
-  LetOneMessageThrough();
-  if (CancelMarkerExists(ExchangePath(*output.exchange, kCancelMarkerName)))
-    output.cancelFlag = 1;
+    return false;
   OpenDrawingInProgress(output);
+  return true;
+}
+
+bool PollBetweenDrawings(const ExchangeDir& exchange) {
+  LetOneMessageThrough();
+  return CancelMarkerExists(ExchangePath(exchange, kCancelMarkerName));
+}
+
+void WriteTriangle(TriangleOutput& output, double x1, double y1, double z1, double x2, double y2,
+                   double z2, double x3, double y3, double z3) {
+  if (WriteFace(output, x1, y1, z1, x2, y2, z2, x3, y3, z3) &&
+      PollBetweenDrawings(*output.exchange))
+    output.cancelFlag = 1;
 }
 
 void FinishDrawings(TriangleOutput& output) {

@@ -39,7 +39,17 @@ bool OpenDrawingInProgress(TriangleOutput& output);
 // Delaunay triangulation of that many points) when a person is watching.
 void StartTriangleProgress(TriangleOutput& output, int32_t pointCount);
 
-// Writes one triangle; at every 25000th publishes the drawing and starts anew.
+// Writes one face; at every 25000th publishes the drawing and starts the next.
+// True when a drawing was just published.
+bool WriteFace(TriangleOutput& output, double x1, double y1, double z1, double x2, double y2,
+               double z2, double x3, double y3, double z3);
+
+// What happens between two drawings on the thread that runs the job: one
+// queued message is let through, and true when the host asks to cancel.
+bool PollBetweenDrawings(const ExchangeDir& exchange);
+
+// Writes one triangle (WriteFace) and, after a published drawing, polls;
+// the cancel flag goes up when the host asks to cancel.
 void WriteTriangle(TriangleOutput& output, double x1, double y1, double z1, double x2, double y2,
                    double z2, double x3, double y3, double z3);
 
