@@ -12,6 +12,7 @@
 #include "exchange/point_input.h"
 #include "exchange/result_code.h"
 #include "exchange/text_reader.h"
+#include "platform/large_pages.h"
 #include "platform/platform.h"
 #include "volume/volume_job.h"
 
@@ -45,7 +46,7 @@ template <typename T>
 std::unique_ptr<T[]> AllocateRecords(int32_t count) {
   if (count <= 0 || static_cast<uint64_t>(count) > SIZE_MAX / 2 / sizeof(T))
     return nullptr;
-  return std::unique_ptr<T[]>(new (std::nothrow) T[static_cast<size_t>(count)]());
+  return NewLargeArray<T>(static_cast<size_t>(count));
 }
 
 // The option file holds one integer; it is consumed. 0 when absent or unreadable.

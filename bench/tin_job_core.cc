@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "exchange/parameter_file.h"
 #include "exchange/point_input.h"
 #include "exchange/text_reader.h"
+#include "platform/large_pages.h"
 #include "tin/triangulate.h"
 
 namespace {
@@ -52,10 +54,15 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s holds no triangulation job\n", argv[1]);
     return 2;
   }
-  std::vector<Point3> points(static_cast<size_t>(params.pointCount));
+  // Allocated as the worker allocates them.
+  std::unique_ptr<Point3[]> points = NewLargeArray<Point3>(static_cast<size_t>(params.pointCount));
+  if (!points) {
+    std::fprintf(stderr, "no memory for %d points\n", params.pointCount);
+    return 2;
+  }
   std::vector<BreakLine> breaklines(static_cast<size_t>(params.jobMode));
   uint8_t lineCodeFlags[kLineCodeFlags] = {};
-  if (ReadPointsAndBreaklines(exchange, params.pointCount, points.data(), params.jobMode,
+  if (ReadPointsAndBreaklines(exchange, params.pointCount, points.get(), params.jobMode,
                               breaklines.data(), lineCodeFlags) != 0) {
     std::fprintf(stderr, "%s: unreadable inputs\n", argv[1]);
     return 2;
@@ -71,7 +78,7 @@ int main(int argc, char** argv) {
   const double cpuStart = CpuSeconds();
   start = std::chrono::steady_clock::now();
   int32_t result =
-      TriangulatePointsWith(params.pointCount, points.data(), breaklines.data(), params.jobMode,
+      TriangulatePointsWith(params.pointCount, points.get(), breaklines.data(), params.jobMode,
                             CountLineClasses(lineCodeFlags), sink, &kept, option,
                             written ? SearchKind::kWritten : SearchKind::kFast);
   const double tinSeconds = SecondsSince(start);

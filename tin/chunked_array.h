@@ -9,6 +9,8 @@
 #include <new>
 #include <vector>
 
+#include "platform/large_pages.h"
+
 template <class T>
 class ChunkedArray {
  public:
@@ -32,7 +34,7 @@ class ChunkedArray {
       }
     }
     while (chunks_.size() < wanted) {
-      std::unique_ptr<T[]> chunk(new (std::nothrow) T[kChunk]());
+      std::unique_ptr<T[]> chunk = NewLargeArray<T>(kChunk);
       if (!chunk)
         return false;
       chunks_.push_back(std::move(chunk));

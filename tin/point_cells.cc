@@ -4,6 +4,8 @@
 #include <cmath>
 #include <new>
 
+#include "platform/large_pages.h"
+
 bool BuildPointCells(PointCells& cells, int32_t n, const Point3* points) {
   double minX = points[0].x, maxX = minX, minY = points[0].y, maxY = minY;
   for (int32_t i = 1; i < n; ++i) {
@@ -33,10 +35,10 @@ bool BuildPointCells(PointCells& cells, int32_t n, const Point3* points) {
   cells.inverseWidth = cells.columns / (width > 0 ? width : 1.0) * (1 - 1e-12);
   cells.inverseHeight = cells.rows / (height > 0 ? height : 1.0) * (1 - 1e-12);
   const int64_t total = int64_t{cells.columns} * cells.rows;
-  cells.cellStart.reset(new (std::nothrow) int32_t[static_cast<size_t>(total + 1)]());
-  cells.cellPoints.reset(new (std::nothrow) int32_t[static_cast<size_t>(n)]);
-  cells.cellXY.reset(new (std::nothrow) double[2 * static_cast<size_t>(n)]);
-  cells.slotOf.reset(new (std::nothrow) int32_t[static_cast<size_t>(n)]);
+  cells.cellStart = NewLargeArray<int32_t>(static_cast<size_t>(total + 1));
+  cells.cellPoints = NewLargeArray<int32_t>(static_cast<size_t>(n));
+  cells.cellXY = NewLargeArray<double>(2 * static_cast<size_t>(n));
+  cells.slotOf = NewLargeArray<int32_t>(static_cast<size_t>(n));
   if (!cells.cellStart || !cells.cellPoints || !cells.cellXY || !cells.slotOf) {
     cells.cellStart.reset();
     cells.cellPoints.reset();

@@ -8,6 +8,7 @@
 #include <new>
 
 #include "exchange/result_code.h"
+#include "platform/large_pages.h"
 #include "tin/breakline_edges.h"
 #include "tin/check_triangle.h"
 #include "tin/edge_grid.h"
@@ -51,8 +52,8 @@ int32_t AllocateFront(TriangulationState& state, int32_t keptCount) {
     std::fill_n(state.cellChainHead.get(), chains, -1);
     std::fill_n(state.cellChainTail.get(), chains, -1);
   }
-  state.angleSum.reset(new (std::nothrow) int32_t[static_cast<size_t>(keptCount)]());
-  state.breaklineVertex.reset(new (std::nothrow) uint8_t[static_cast<size_t>(keptCount)]());
+  state.angleSum = NewLargeArray<int32_t>(static_cast<size_t>(keptCount));
+  state.breaklineVertex = NewLargeArray<uint8_t>(static_cast<size_t>(keptCount));
   if (!state.angleSum || !state.breaklineVertex)
     return kCodeAngleSums;
   return 0;

@@ -1,0 +1,24 @@
+// Large pages for the big arrays of a triangulation: its searches read them
+// at places scattered over hundreds of megabytes, and with small pages most
+// reads also walk the page tables. A hint only; called before first use.
+#pragma once
+
+#include <cstddef>
+
+void AdviseLargePages(void* start, size_t bytes);
+
+#include <algorithm>
+#include <memory>
+#include <new>
+
+// An array of count elements on large pages where the system gives them,
+// each element value-initialised; null without the memory.
+template <typename T>
+std::unique_ptr<T[]> NewLargeArray(size_t count) {
+  std::unique_ptr<T[]> array(new (std::nothrow) T[count]);
+  if (array) {
+    AdviseLargePages(array.get(), count * sizeof(T));
+    std::fill_n(array.get(), count, T{});
+  }
+  return array;
+}
