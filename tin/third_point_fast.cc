@@ -16,10 +16,15 @@
 //   walk's order; a cheaper order (kOrderSlack) only rules out candidates
 //   whose cosine is plainly larger.
 // - Rounding can break the first point only where the walk's windows are not
-//   exact to well within 0.1 per cent: cosines within 1e-9 of 1 or -1 (angles
-//   so flat that a cosine is mostly rounding), a circle that cannot be formed,
-//   or coordinates above 2e11 tolerances (FastSearchFits). Those edges go to
-//   the written walk, as do edges without D (both sides wanted).
+//   exact to well within 0.1 per cent, or where a cosine's rounding (a few
+//   units of 1e-16) is as large as what 0.1 per cent of the radius changes
+//   in it: for a flat angle, 1 -|cosine| times about 1e-3. Cosines within
+//   kFlatCosine = 1e-11 of 1 or -1 (a margin of 20 over that rounding), a
+//   circle that cannot be formed, or coordinates above 2e11 tolerances
+//   (FastSearchFits) go to the written walk, as do edges without D (both
+//   sides wanted). The walk's centre, solved from the two bisectors, is off
+//   by about 2e-16 times the coordinates over the choice's distance from E,
+//   under 1e-4 of the radius within those coordinates.
 #include "tin/third_point_fast.h"
 
 #include <algorithm>
@@ -66,6 +71,10 @@ inline bool Before(double cosine, int32_t key, double otherCosine, int32_t other
 // of the least need the walk's own cosine.
 constexpr double kOrderSlack = 1e-12;
 constexpr double kUnknownCosine = 3;  // no cosine is above 1 + rounding
+
+// A choice whose cosine is this close to 1 or -1 goes to the written walk
+// (see the top of this file).
+constexpr double kFlatCosine = 1e-11;
 
 inline double WalkCosine(const Point3& ps, const Point3& pe, double x, double y) {
   const double kux = ps.x - x, kuy = ps.y - y;
@@ -364,7 +373,7 @@ FastSearch FindThirdPointFast(TriangulationState& state, const Point3* points, i
       want = Union(have, RangeOf(cells, midX - half, midX + half, midY - half, midY + half));
       continue;
     }
-    if (bestCosine > 1 - 1e-9 || bestCosine < -1 + 1e-9)
+    if (bestCosine > 1 - kFlatCosine || bestCosine < -1 + kFlatCosine)
       return FastSearch::kWalk;
     // The circle through S, E and the choice, from S.
     const Point3& pc = points[chosen];

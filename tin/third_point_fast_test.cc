@@ -144,6 +144,27 @@ TEST(FindThirdPointFast, SingleEdgesMatchTheWrittenWalk) {
   const std::vector<Point3> rim = SortedByX(
       {{0, 0, 0}, {1, 0, 0}, {0.5, -1, 0}, {1.4, 0.2, 0}, {0.5, 3.0805, 0}, {2, 4.4395, 0}});
   const std::vector<Point3> survey = SortedByX(MakeJob(JobKind::kSurvey1e7, 60, 3, 1).points);
+  // Flat choices over S (0, 0), E (1, 0) with D below, each with a rival on
+  // the same circle (the mirror image across x = 0.5: the same angle but for
+  // rounding) and one 0.05 per cent of the radius outside it (inside the
+  // enlarged window): 1 - cosine about 5e-11 far above the edge, about 7e-11
+  // in line beyond E, and 1 + cosine about 1e-10 just above the edge.
+  auto onCircle3 = [](double yCentre, double radius, double angle, double scale) {
+    return Point3{0.5 + scale * radius * std::sin(angle), yCentre + scale * radius * std::cos(angle),
+                  0};
+  };
+  const double farY = 1e5, farCentre = (farY * farY - 0.25) / (2 * farY);
+  const double farRadius = farY - farCentre;
+  const std::vector<Point3> flatFar = SortedByX(
+      {{0, 0, 0}, {1, 0, 0}, {0.5, -1, 0}, {0.5, farY, 0}, onCircle3(farCentre, farRadius, 0.3, 1),
+       onCircle3(farCentre, farRadius, -0.3, 1), onCircle3(farCentre, farRadius, 0.6, 1.0005),
+       {3, -2, 0}, {-4, -7, 0}});
+  const std::vector<Point3> flatInLine = SortedByX(
+      {{0, 0, 0}, {1, 0, 0}, {0.5, -1, 0}, {30, 0.01, 0}, {-29, 0.01, 0}, {45, 0.02, 0}});
+  const double nearY = 3e-6;
+  const std::vector<Point3> flatNear = SortedByX(
+      {{0, 0, 0}, {1, 0, 0}, {0.5, -1, 0}, {0.3, nearY, 0}, {0.7, nearY, 0},
+       {0.5, 0.25 / 0.21 * nearY * 1.0003, 0}, {0.5, 5, 0}});
 
   struct Case {
     const char* name;
@@ -176,6 +197,18 @@ TEST(FindThirdPointFast, SingleEdgesMatchTheWrittenWalk) {
       {"points on the line and a sliver", &line, 1e-4,
        {at(line, 0, 0), at(line, 3, 0), at(line, 1.5, -2)}},
       {"survey coordinates near 1e7", &survey, 1e-4, {10, 11, 12}},
+      {"flat choice far above the edge", &flatFar, 1e-4,
+       {at(flatFar, 0, 0), at(flatFar, 1, 0), at(flatFar, 0.5, -1)}},
+      {"flat choice far above the edge, the other way", &flatFar, 1e-4,
+       {at(flatFar, 1, 0), at(flatFar, 0, 0), at(flatFar, 0.5, -1)}},
+      {"flat choice in line beyond E", &flatInLine, 1e-8,
+       {at(flatInLine, 0, 0), at(flatInLine, 1, 0), at(flatInLine, 0.5, -1)}},
+      {"flat choice in line beyond E, the other way", &flatInLine, 1e-8,
+       {at(flatInLine, 1, 0), at(flatInLine, 0, 0), at(flatInLine, 0.5, -1)}},
+      {"choice nearly on the edge", &flatNear, 1e-8,
+       {at(flatNear, 0, 0), at(flatNear, 1, 0), at(flatNear, 0.5, -1)}},
+      {"choice nearly on the edge, the other way", &flatNear, 1e-8,
+       {at(flatNear, 1, 0), at(flatNear, 0, 0), at(flatNear, 0.5, -1)}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
