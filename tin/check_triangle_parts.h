@@ -126,8 +126,8 @@ inline int32_t PrepareCandidate(TriangulationState& state, const Point3* points,
   k.S = S;
   k.E = E;
   k.c = c;
-  k.ps = &points[S];
-  k.pe = &points[E];
+  k.ps = &state.edgeStart;
+  k.pe = &state.edgeEnd;
   k.pc = &pc;
   k.minX = pc.x < state.edgeMinX ? pc.x : state.edgeMinX;
   k.maxX = pc.x > state.edgeMaxX ? pc.x : state.edgeMaxX;

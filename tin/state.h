@@ -133,7 +133,9 @@ struct TriangulationState {
   RegionBuckets regionBuckets;
   std::vector<FastCandidate> fastCandidates;
 
-  // Scratch of the third-point search for the edge being worked.
+  // Scratch of the third-point search for the edge being worked; its ends'
+  // x and y (z 0) as the search and CheckTriangle read them.
+  Point3 edgeStart{}, edgeEnd{};
   int32_t regionCheck = 0;
   double edgeSumX = 0, edgeSumY = 0;
   double edgeMinX = 0, edgeMaxX = 0, edgeMinY = 0, edgeMaxY = 0;

@@ -39,8 +39,15 @@ void TakeBackAngles(TriangulationState& state, int32_t S, int32_t E, int32_t P) 
 }
 
 void SetEdgeScratch(TriangulationState& state, const Point3* points, int32_t S, int32_t E) {
-  const Point3& ps = points[S];
-  const Point3& pe = points[E];
+  SetEdgeScratch(state, S, E, points[S].x, points[S].y, points[E].x, points[E].y);
+}
+
+void SetEdgeScratch(TriangulationState& state, int32_t S, int32_t E, double sx, double sy,
+                    double ex, double ey) {
+  state.edgeStart = Point3{sx, sy, 0};
+  state.edgeEnd = Point3{ex, ey, 0};
+  const Point3& ps = state.edgeStart;
+  const Point3& pe = state.edgeEnd;
   // Without breakline records no point is a breakline vertex.
   if (state.breaklineEdgeCount > 0 &&
       (state.currentEdge < state.breaklineEdgeCount || IsBreaklineVertex(state, S) ||

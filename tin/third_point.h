@@ -23,9 +23,13 @@ inline bool IsClosedAngleSum(int32_t sum) {
   return (d < 0 ? -d : d) < kClosedAngleWindow;
 }
 
-// Writes the search scratch of the edge S-E that CheckTriangle reads:
-// regionCheck, edgeSumX/Y, the edge box and, under the cell filter, its cell.
+// Writes the search scratch of the edge S-E that CheckTriangle reads: its
+// ends, regionCheck, edgeSumX/Y, the edge box and, under the cell filter,
+// its cell. The second form takes the ends' coordinates from the caller (the
+// fast search reads them from the record's box, already at hand).
 void SetEdgeScratch(TriangulationState& state, const Point3* points, int32_t S, int32_t E);
+void SetEdgeScratch(TriangulationState& state, int32_t S, int32_t E, double sx, double sy,
+                    double ex, double ey);
 
 // Chooses P for the edge S-E on the side away from D. When D is -1, keepSide
 // +1 or -1 takes only points whose side value of currentLine has that sign,

@@ -158,14 +158,17 @@ bool FastSearchFits(const TriangulationState& state, int32_t n, const Point3* po
 }
 
 FastSearch FindThirdPointFast(TriangulationState& state, const Point3* points, int32_t S,
-                              int32_t E, int32_t D, double sideD, int32_t* P) {
+                              int32_t E, int32_t D, double sideD, const RecordEnds& ends,
+                              int32_t* P) {
   const double A = state.currentLine.a, B = state.currentLine.b, C = state.currentLine.c;
   const double norm = std::sqrt(A * A + B * B);
   state.closeStart = -1;
   state.closeEnd = -1;
-  SetEdgeScratch(state, points, S, E);
-  const Point3& ps = points[S];
-  const Point3& pe = points[E];
+  // The corners' coordinates come from the record: the points themselves are
+  // rarely in cache yet, and everything below would wait on them.
+  SetEdgeScratch(state, S, E, ends.fx, ends.fy, ends.tx, ends.ty);
+  const Point3& ps = state.edgeStart;
+  const Point3& pe = state.edgeEnd;
   const double dx = pe.x - ps.x;
   const double dy = pe.y - ps.y;
   const double length = std::sqrt(dx * dx + dy * dy);
@@ -243,6 +246,7 @@ FastSearch FindThirdPointFast(TriangulationState& state, const Point3* points, i
       if (order < leadOrder) {
         leadOrder = order;
         __builtin_prefetch(&points[k]);
+        __builtin_prefetch(&points[k].z);  // a quarter of the points end on the next line
         __builtin_prefetch(&sums[k]);
         __builtin_prefetch(&slotOf[k]);
       }

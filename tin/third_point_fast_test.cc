@@ -64,7 +64,8 @@ void ExpectSameEdge(const std::vector<Point3>& points, double tolerance, const E
                                         fast.state.angleSum.get() + fast.n());
   const LineEquation& line = fast.state.currentLine;
   const double sideD = line.a * points[edge.D].x + line.b * points[edge.D].y - line.c;
-  switch (FindThirdPointFast(fast.state, fast.points.data(), edge.S, edge.E, edge.D, sideD,
+  const RecordEnds ends{points[edge.S].x, points[edge.S].y, points[edge.E].x, points[edge.E].y};
+  switch (FindThirdPointFast(fast.state, fast.points.data(), edge.S, edge.E, edge.D, sideD, ends,
                              &fastP)) {
     case FastSearch::kChosen:
       fastFound = 0;

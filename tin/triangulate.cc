@@ -132,7 +132,8 @@ int32_t BuildSeedTriangle(TriangulationState& state, int32_t n, const Point3* po
 int32_t SearchEdge(TriangulationState& state, int32_t n, const Point3* points, int32_t S,
                    int32_t E, int32_t D, double sideD, int32_t* P) {
   if (state.fastSearch && D != -1) {
-    switch (FindThirdPointFast(state, points, S, E, D, sideD, P)) {
+    const RecordEnds ends = EndsOf(state.edges[state.currentEdge]);
+    switch (FindThirdPointFast(state, points, S, E, D, sideD, ends, P)) {
       case FastSearch::kChosen:
         return 0;
       case FastSearch::kNone:
@@ -193,8 +194,11 @@ void PrefetchAhead(const TriangulationState& state, const Point3* points) {
   const RecordCells& rc = state.recordCells;
   if (next + 3 <= last) {
     const OpenEdge& r = state.edges[next + 3];
+    // A point is 24 bytes: a quarter of them end on the next cache line.
     __builtin_prefetch(&points[r.from]);
+    __builtin_prefetch(&points[r.from].z);
     __builtin_prefetch(&points[r.to]);
+    __builtin_prefetch(&points[r.to].z);
     __builtin_prefetch(&state.angleSum[r.from]);
     __builtin_prefetch(&state.angleSum[r.to]);
     __builtin_prefetch(&cells.slotOf[r.from]);
