@@ -3,13 +3,12 @@
 // reads also walk the page tables. A hint only; called before first use.
 #pragma once
 
-#include <cstddef>
-
-void AdviseLargePages(void* start, size_t bytes);
-
 #include <algorithm>
+#include <cstddef>
 #include <memory>
 #include <new>
+
+void AdviseLargePages(void* start, size_t bytes);
 
 // An array of count elements on large pages where the system gives them,
 // each element value-initialised; null without the memory.
