@@ -141,7 +141,6 @@ struct Disk {
     *hi = std::min(*hi, ColumnOf(cells, cx + half + slopX));
     return *lo <= *hi;
   }
-
 };
 
 }  // namespace

@@ -129,11 +129,11 @@ int32_t BuildSeedTriangle(TriangulationState& state, int32_t n, const Point3* po
 
 // The third point of a front record: the fast search where it may serve,
 // the written walk everywhere else.
-int32_t SearchEdge(TriangulationState& state, int32_t n, const Point3* points, int32_t S,
-                   int32_t E, int32_t D, double sideD, int32_t* P) {
+int32_t SearchEdge(TriangulationState& state, int32_t n, const Point3* points,
+                   const OpenEdge& record, int32_t* P) {
+  const int32_t S = record.from, E = record.to, D = record.opposite;
   if (state.fastSearch && D != -1) {
-    const RecordEnds ends = EndsOf(state.edges[state.currentEdge]);
-    switch (FindThirdPointFast(state, points, S, E, D, sideD, ends, P)) {
+    switch (FindThirdPointFast(state, points, S, E, D, record.oppositeSide, EndsOf(record), P)) {
       case FastSearch::kChosen:
         return 0;
       case FastSearch::kNone:
@@ -252,7 +252,7 @@ int32_t RunFront(TriangulationState& state, int32_t n, const Point3* points,
     const int32_t S = record.from, E = record.to;
     state.currentLine = LineEquation{record.lineA, record.lineB, record.lineC};
     int32_t P = -1;
-    if (SearchEdge(state, n, points, S, E, record.opposite, record.oppositeSide, &P) != 0)
+    if (SearchEdge(state, n, points, record, &P) != 0)
       continue;
     RetireClosedRecords(state);
     if (state.fastSearch) {
