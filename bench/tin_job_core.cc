@@ -1,8 +1,10 @@
 // Times the triangulation core on a job directory's own inputs: the points,
 // breaklines and option are read as the worker reads them, then only the
 // driver is timed, every triangle going to a sink that counts and checksums.
-// Usage: tin_job_core DIR [--written]   (the directory is only read; --written
-// runs the written third-point walk for every edge instead of the fast search)
+// Usage: tin_job_core DIR [--written | --alone | --inline]   (the directory is
+// only read; --written runs the written third-point walk for every edge
+// instead of the fast search, --alone the fast search without the search
+// ahead, --inline with the choices ahead made on the driver's own thread)
 // Prints one line of name=value, the fields matching bench/cgal/cgal_tin.
 #include <chrono>
 #include <cstdint>
@@ -42,9 +44,15 @@ int32_t PeekOption(const ExchangeDir& exchange) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const bool written = argc == 3 && std::string(argv[2]) == "--written";
-  if (argc != 2 && !written) {
-    std::fprintf(stderr, "usage: tin_job_core DIR [--written]\n");
+  SearchKind search = SearchKind::kFast;
+  if (argc == 3 && std::string(argv[2]) == "--written")
+    search = SearchKind::kWritten;
+  else if (argc == 3 && std::string(argv[2]) == "--alone")
+    search = SearchKind::kFastAlone;
+  else if (argc == 3 && std::string(argv[2]) == "--inline")
+    search = SearchKind::kFastAheadInline;
+  else if (argc != 2) {
+    std::fprintf(stderr, "usage: tin_job_core DIR [--written | --alone | --inline]\n");
     return 2;
   }
   ExchangeDir exchange{std::string(argv[1]) + "/"};
@@ -80,7 +88,7 @@ int main(int argc, char** argv) {
   int32_t result =
       TriangulatePointsWith(params.pointCount, points.get(), breaklines.data(), params.jobMode,
                             CountLineClasses(lineCodeFlags), sink, &kept, option,
-                            written ? SearchKind::kWritten : SearchKind::kFast);
+                            search);
   const double tinSeconds = SecondsSince(start);
   const double tinCpu = CpuSeconds() - cpuStart;
   std::printf("read_s=%.4f tin_s=%.4f tin_cpu_s=%.4f kept=%d result=%d triangles=%lld checksum=%016llx "

@@ -42,9 +42,17 @@ inline int32_t RowOf(const PointCells& cells, double y) {
   return ClampedCell((y - cells.originY) * cells.inverseHeight, cells.rows);
 }
 
-// Lists point k as closed or open by its angle sum now.
+// Lists point k as closed or open by its angle sum now. The search ahead
+// reads the lists on its own thread while the driver marks them: both go
+// through atomic accesses, relaxed, since the driver checks the marks of
+// what it takes from that search itself.
 inline void MarkClosedPoint(PointCells& cells, int32_t k, bool closed) {
-  cells.cellPoints[cells.slotOf[k]] = closed ? ~k : k;
+  __atomic_store_n(&cells.cellPoints[cells.slotOf[k]], closed ? ~k : k, __ATOMIC_RELAXED);
+}
+
+// The point listed at slot j: its index, or ~index once closed.
+inline int32_t ListedPoint(const PointCells& cells, int32_t j) {
+  return __atomic_load_n(&cells.cellPoints[j], __ATOMIC_RELAXED);
 }
 
 // Builds the cells over the n kept points. Returns false when the memory

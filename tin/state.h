@@ -52,9 +52,11 @@ constexpr int32_t kStraightAngleSum = 31415926;
 // CheckTriangle): not in use, to be gathered at the first candidate, ready.
 enum ScanListState : int32_t { kScanListOff, kScanListWanted, kScanListReady };
 
-// Which third-point search the driver runs: the fast one (the worker's), or
-// the written walk everywhere (tests compare the two).
-enum class SearchKind { kFast, kWritten };
+// Which third-point search the driver runs: the fast one (the worker's, with
+// the search ahead on large jobs), or for tests, which compare them: the
+// fast one without the search ahead, with it on any job (on its thread, or
+// made by the driver as it hands records over), or the written walk.
+enum class SearchKind { kFast, kFastAlone, kFastAhead, kFastAheadInline, kWritten };
 
 // A candidate the fast search has gathered, before its admissibility test.
 struct FastCandidate {

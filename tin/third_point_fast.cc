@@ -156,27 +156,36 @@ bool FastSearchFits(const TriangulationState& state, int32_t n, const Point3* po
   return largest <= 2e11 * state.tolerance;
 }
 
-FastSearch FindThirdPointFast(TriangulationState& state, const Point3* points, int32_t S,
-                              int32_t E, int32_t D, double sideD, const RecordEnds& ends,
-                              int32_t* P) {
-  const double A = state.currentLine.a, B = state.currentLine.b, C = state.currentLine.c;
+namespace {
+
+// What the rounds' accept makes of a candidate.
+enum class Accepted { kYes, kNo, kGiveUp };
+
+// The rounds of the search over the point cells, which gather candidates and
+// hand the first of them in (cosine, key) order to accept(point), until the
+// accepted one's circle is held. skipClosed leaves out points that their angle
+// sums have closed; without it every point takes part (the search ahead, which
+// leaves the closed marks to the driver). A round that gathers more than
+// mostCandidates is given up. Returns kChosen with chosen and its cosine,
+// kNone, or kWalk where the written walk must decide (or the round was given
+// up).
+template <class Accept>
+FastSearch RunFastRounds(const PointCells& cells, const Point3* points, double toleranceSquared,
+                         const FastEdge& edge, bool skipClosed, size_t mostCandidates,
+                         std::vector<FastCandidate>& candidates, const int32_t* sums,
+                         Accept&& accept, int32_t* chosenOut, double* cosineOut) {
+  const int32_t S = edge.S, E = edge.E, D = edge.D;
+  const double sideD = edge.sideD;
+  const double A = edge.line.a, B = edge.line.b, C = edge.line.c;
   const double norm = std::sqrt(A * A + B * B);
-  state.closeStart = -1;
-  state.closeEnd = -1;
-  // The corners' coordinates come from the record: the points themselves are
-  // rarely in cache yet, and everything below would wait on them.
-  SetEdgeScratch(state, S, E, ends.fx, ends.fy, ends.tx, ends.ty);
-  const Point3& ps = state.edgeStart;
-  const Point3& pe = state.edgeEnd;
+  const Point3 ps{edge.ends.fx, edge.ends.fy, 0};
+  const Point3 pe{edge.ends.tx, edge.ends.ty, 0};
   const double dx = pe.x - ps.x;
   const double dy = pe.y - ps.y;
   const double length = std::sqrt(dx * dx + dy * dy);
   const double areaFactor = length / norm;
-  const double toleranceSquared = state.toleranceSquared;
-  const PointCells& cells = state.pointCells;
   const int32_t* cellStart = cells.cellStart.get();
   const int32_t* cellPoints = cells.cellPoints.get();
-  std::vector<FastCandidate>& candidates = state.fastCandidates;
 
   const double cellWidth = 1 / cells.inverseWidth, cellHeight = 1 / cells.inverseHeight;
   FarSide far;
@@ -195,9 +204,8 @@ FastSearch FindThirdPointFast(TriangulationState& state, const Point3* points, i
 
   const double* cellXY = cells.cellXY.get();
   const int32_t* slotOf = cells.slotOf.get();
-  int32_t* sums = state.angleSum.get();
   double leadOrder = 1e60;
-  bool outOfMemory = false;
+  bool givenUp = false;
   // The walk's tests on one cell's points, the side first since it needs
   // only the coordinates kept with the cell.
   auto gatherCell = [&](int64_t cell) {
@@ -207,9 +215,12 @@ FastSearch FindThirdPointFast(TriangulationState& state, const Point3* points, i
       const double side = A * x + B * y - C;
       if (sideD * side >= 0)
         continue;
-      const int32_t k = cellPoints[j];
-      if (k < 0)
-        continue;  // closed by its angle sum
+      int32_t k = ListedPoint(cells, j);
+      if (k < 0) {
+        if (skipClosed)
+          continue;  // closed by its angle sum
+        k = ~k;
+      }
       if (k == S || k == E || k == D)
         continue;
       const double kux = ps.x - x, kuy = ps.y - y;
@@ -234,10 +245,14 @@ FastSearch FindThirdPointFast(TriangulationState& state, const Point3* points, i
       }
       if (std::fabs(side) * areaFactor < toleranceSquared)
         continue;
+      if (candidates.size() == mostCandidates) {
+        givenUp = true;
+        return;
+      }
       try {
         candidates.push_back(FastCandidate{cosine, order, key, k, j});
       } catch (const std::bad_alloc&) {
-        outOfMemory = true;  // the written walk needs no memory
+        givenUp = true;  // the written walk needs no memory
         return;
       }
       // The likely choice is tested and taken next: ask for its point, its
@@ -316,7 +331,7 @@ FastSearch FindThirdPointFast(TriangulationState& state, const Point3* points, i
   for (;;) {
     candidates.clear();
     gather(have, want, disk);
-    if (outOfMemory)
+    if (givenUp)
       return FastSearch::kWalk;
     have = Union(have, want);
     // The first admissible candidate in (cosine, key) order. Most edges take
@@ -357,16 +372,18 @@ FastSearch FindThirdPointFast(TriangulationState& state, const Point3* points, i
       const FastCandidate k = candidates[taken];
       if (!Before(k.cosine, k.key, bestCosine, bestKey))
         break;
-      if (CheckCandidate(state, points, S, E, k.point) == 1)
-        continue;
+      switch (accept(k)) {
+        case Accepted::kNo:
+          continue;
+        case Accepted::kGiveUp:
+          return FastSearch::kWalk;
+        case Accepted::kYes:
+          break;
+      }
       chosen = k.point;
       bestCosine = k.cosine;
       bestOrder = OrderOf(bestCosine);
       bestKey = k.key;
-      state.chosenLineStart = state.sideLineStart;
-      state.chosenLineEnd = state.sideLineEnd;
-      state.closeStart = state.matchStart;
-      state.closeEnd = state.matchEnd;
       break;
     }
     if (chosen == -1) {
@@ -408,20 +425,112 @@ FastSearch FindThirdPointFast(TriangulationState& state, const Point3* points, i
     want = Union(have, box.Holds(circle) ? circle : box);
   }
 
-  *P = chosen;
-  if (chosen == -1)
-    return FastSearch::kNone;
+  *chosenOut = chosen;
+  *cosineOut = bestCosine;
+  return chosen == -1 ? FastSearch::kNone : FastSearch::kChosen;
+}
+
+// What the driver does with the search's choice: the closed records, and the
+// angles at the three corners.
+void TakeChoice(TriangulationState& state, const Point3* points, const FastEdge& edge,
+                int32_t chosen, double bestCosine) {
   if (state.closeStart != -1)
     state.edgeTags[state.closeStart].closed = 1;
   if (state.closeEnd != -1)
     state.edgeTags[state.closeEnd].closed = 1;
+  const Point3& ps = state.edgeStart;
+  const Point3& pe = state.edgeEnd;
+  const double dx = pe.x - ps.x;
+  const double dy = pe.y - ps.y;
+  const double length = std::sqrt(dx * dx + dy * dy);
   const Point3& pk = points[chosen];
   const double ux = ps.x - pk.x, uy = ps.y - pk.y;
   const double vx = pe.x - pk.x, vy = pe.y - pk.y;
   const double uLength = std::sqrt(ux * ux + uy * uy);
   const double vLength = std::sqrt(vx * vx + vy * vy);
+  int32_t* sums = state.angleSum.get();
   state.addedAngle[0] = AddAngle(&sums[chosen], ClampedAcos(bestCosine));
-  state.addedAngle[1] = AddAngle(&sums[S], ClampedAcos(-(ux * dx + uy * dy) / uLength / length));
-  state.addedAngle[2] = AddAngle(&sums[E], ClampedAcos((vx * dx + vy * dy) / vLength / length));
+  state.addedAngle[1] = AddAngle(&sums[edge.S], ClampedAcos(-(ux * dx + uy * dy) / uLength / length));
+  state.addedAngle[2] = AddAngle(&sums[edge.E], ClampedAcos((vx * dx + vy * dy) / vLength / length));
+}
+
+// The edge scratch of a search over S-E, its corners from the record.
+void StartEdge(TriangulationState& state, const FastEdge& edge) {
+  state.closeStart = -1;
+  state.closeEnd = -1;
+  // The corners' coordinates come from the record: the points themselves are
+  // rarely in cache yet, and everything below would wait on them.
+  SetEdgeScratch(state, edge.S, edge.E, edge.ends.fx, edge.ends.fy, edge.ends.tx, edge.ends.ty);
+}
+
+// The admissibility test of one candidate, keeping what the driver reads of
+// the one accepted last.
+bool Admits(TriangulationState& state, const Point3* points, const FastEdge& edge, int32_t k) {
+  if (CheckCandidate(state, points, edge.S, edge.E, k) == 1)
+    return false;
+  state.chosenLineStart = state.sideLineStart;
+  state.chosenLineEnd = state.sideLineEnd;
+  state.closeStart = state.matchStart;
+  state.closeEnd = state.matchEnd;
+  return true;
+}
+
+}  // namespace
+
+FastSearch FindThirdPointFast(TriangulationState& state, const Point3* points,
+                              const FastEdge& edge, int32_t* P) {
+  StartEdge(state, edge);
+  int32_t chosen = -1;
+  double bestCosine = 0;
+  const FastSearch outcome = RunFastRounds(
+      state.pointCells, points, state.toleranceSquared, edge, true, SIZE_MAX, state.fastCandidates,
+      state.angleSum.get(),
+      [&](const FastCandidate& k) {
+        return Admits(state, points, edge, k.point) ? Accepted::kYes : Accepted::kNo;
+      },
+      &chosen, &bestCosine);
+  *P = chosen;
+  if (outcome != FastSearch::kChosen)
+    return outcome;
+  TakeChoice(state, points, edge, chosen, bestCosine);
   return FastSearch::kChosen;
+}
+
+bool FindThirdPointAhead(const PointCells& cells, const Point3* points, double toleranceSquared,
+                         const int32_t* sums, const FastEdge& edge,
+                         std::vector<FastCandidate>& candidates, AheadChoice* choice) {
+  choice->count = 0;
+  int32_t chosen = -1;
+  double bestCosine = 0;
+  const FastSearch outcome = RunFastRounds(
+      cells, points, toleranceSquared, edge, false, kAheadMostCandidates, candidates, sums,
+      [&](const FastCandidate& k) {
+        if (choice->count == kMostTested)
+          return Accepted::kGiveUp;
+        choice->tested[choice->count] = k.point;
+        choice->slots[choice->count] = k.slot;
+        ++choice->count;
+        return Accepted::kYes;
+      },
+      &chosen, &bestCosine);
+  if (outcome != FastSearch::kChosen) {
+    choice->count = 0;
+    return false;
+  }
+  choice->cosine = bestCosine;
+  return true;
+}
+
+bool TakeAheadChoice(TriangulationState& state, const Point3* points, const FastEdge& edge,
+                     const AheadChoice& choice, int32_t* P) {
+  StartEdge(state, edge);
+  for (int32_t t = 0; t < choice.count; ++t) {
+    if (ListedPoint(state.pointCells, choice.slots[t]) < 0)
+      return false;  // closed since: the rounds would have passed it by
+    if (!Admits(state, points, edge, choice.tested[t]))
+      return false;
+  }
+  *P = choice.tested[choice.count - 1];
+  TakeChoice(state, points, edge, *P, choice.cosine);
+  return true;
 }

@@ -47,44 +47,9 @@ FrontFixture MakeFixture(const std::vector<Point3>& points, double tolerance,
   return f;
 }
 
-// Runs the edge as the driver does with the fast search (the written walk
-// where it declines) and with the written walk alone, on twin fixtures, and
-// compares everything the driver reads afterwards.
-void ExpectSameEdge(const std::vector<Point3>& points, double tolerance, const Edge& edge,
-                    const std::vector<Record>& records = {}) {
-  FrontFixture fast = MakeFixture(points, tolerance, records);
-  FrontFixture written = MakeFixture(points, tolerance, records);
-  ASSERT_TRUE(BuildPointCells(fast.state.pointCells, fast.n(), fast.points.data()));
-  ASSERT_TRUE(FastSearchFits(fast.state, fast.n(), fast.points.data()));
-  LineThrough(points[edge.S].x, points[edge.S].y, points[edge.E].x, points[edge.E].y,
-              &fast.state.currentLine);
-  int32_t fastP = -1, writtenP = -1;
-  int32_t fastFound;
-  const std::vector<int32_t> sumsBefore(fast.state.angleSum.get(),
-                                        fast.state.angleSum.get() + fast.n());
-  const LineEquation& line = fast.state.currentLine;
-  const double sideD = line.a * points[edge.D].x + line.b * points[edge.D].y - line.c;
-  const RecordEnds ends{points[edge.S].x, points[edge.S].y, points[edge.E].x, points[edge.E].y};
-  switch (FindThirdPointFast(fast.state, fast.points.data(), edge.S, edge.E, edge.D, sideD, ends,
-                             &fastP)) {
-    case FastSearch::kChosen:
-      fastFound = 0;
-      break;
-    case FastSearch::kNone:
-      fastFound = 1;
-      break;
-    case FastSearch::kWalk:
-    default:
-      // Declining must leave nothing but scratch behind.
-      for (int32_t k = 0; k < fast.n(); ++k)
-        ASSERT_EQ(fast.state.angleSum[k], sumsBefore[static_cast<size_t>(k)]) << k;
-      for (int32_t r = 0; r <= fast.state.lastEdge; ++r)
-        ASSERT_EQ(fast.state.edgeTags[r].closed, 0) << r;
-      fastFound = FindThirdPoint(fast.state, fast.n(), fast.points.data(), edge.S, edge.E, edge.D,
-                                 &fastP);
-      break;
-  }
-  const int32_t writtenFound = written.Find(edge.S, edge.E, edge.D, &writtenP);
+// Everything the driver reads after a search: the same in both fixtures.
+void ExpectSameChoice(const FrontFixture& fast, int32_t fastFound, int32_t fastP,
+                      const FrontFixture& written, int32_t writtenFound, int32_t writtenP) {
   ASSERT_EQ(fastFound, writtenFound);
   ASSERT_EQ(fastP, writtenP);
   for (int32_t k = 0; k < fast.n(); ++k)
@@ -99,6 +64,81 @@ void ExpectSameEdge(const std::vector<Point3>& points, double tolerance, const E
   EXPECT_TRUE(SameLine(fast.state.chosenLineEnd, written.state.chosenLineEnd));
   for (int j = 0; j < 3; ++j)
     EXPECT_EQ(fast.state.addedAngle[j], written.state.addedAngle[j]) << j;
+}
+
+// Nothing but scratch changed: what a search that declines leaves.
+void ExpectOnlyScratchChanged(const FrontFixture& f, const std::vector<int32_t>& sumsBefore) {
+  for (int32_t k = 0; k < f.n(); ++k)
+    ASSERT_EQ(f.state.angleSum[k], sumsBefore[static_cast<size_t>(k)]) << k;
+  for (int32_t r = 0; r <= f.state.lastEdge; ++r)
+    ASSERT_EQ(f.state.edgeTags[r].closed, 0) << r;
+}
+
+// A fixture ready for the fast search over the edge: point cells built and
+// the edge's line as the driver sets it.
+void PrepareFast(FrontFixture& f, const std::vector<Point3>& points, const Edge& edge) {
+  ASSERT_TRUE(BuildPointCells(f.state.pointCells, f.n(), f.points.data()));
+  ASSERT_TRUE(FastSearchFits(f.state, f.n(), f.points.data()));
+  LineThrough(points[edge.S].x, points[edge.S].y, points[edge.E].x, points[edge.E].y,
+              &f.state.currentLine);
+}
+
+FastEdge FastEdgeFor(const FrontFixture& f, const std::vector<Point3>& points, const Edge& edge) {
+  const LineEquation& line = f.state.currentLine;
+  const double sideD = line.a * points[edge.D].x + line.b * points[edge.D].y - line.c;
+  const RecordEnds ends{points[edge.S].x, points[edge.S].y, points[edge.E].x, points[edge.E].y};
+  return FastEdge{edge.S, edge.E, edge.D, sideD, line, ends};
+}
+
+// Runs the edge as the driver does with the fast search (the written walk
+// where it declines), with a choice made ahead where one is made and taken,
+// and with the written walk alone, on twin fixtures, and compares
+// everything the driver reads afterwards.
+void ExpectSameEdge(const std::vector<Point3>& points, double tolerance, const Edge& edge,
+                    const std::vector<Record>& records = {}) {
+  FrontFixture fast = MakeFixture(points, tolerance, records);
+  FrontFixture ahead = MakeFixture(points, tolerance, records);
+  FrontFixture written = MakeFixture(points, tolerance, records);
+  ASSERT_NO_FATAL_FAILURE(PrepareFast(fast, points, edge));
+  ASSERT_NO_FATAL_FAILURE(PrepareFast(ahead, points, edge));
+  const std::vector<int32_t> sumsBefore(fast.state.angleSum.get(),
+                                        fast.state.angleSum.get() + fast.n());
+  int32_t writtenP = -1;
+  const int32_t writtenFound = written.Find(edge.S, edge.E, edge.D, &writtenP);
+
+  int32_t fastP = -1;
+  int32_t fastFound;
+  switch (FindThirdPointFast(fast.state, fast.points.data(), FastEdgeFor(fast, points, edge),
+                             &fastP)) {
+    case FastSearch::kChosen:
+      fastFound = 0;
+      break;
+    case FastSearch::kNone:
+      fastFound = 1;
+      break;
+    case FastSearch::kWalk:
+    default:
+      ASSERT_NO_FATAL_FAILURE(ExpectOnlyScratchChanged(fast, sumsBefore));
+      fastFound = FindThirdPoint(fast.state, fast.n(), fast.points.data(), edge.S, edge.E, edge.D,
+                                 &fastP);
+      break;
+  }
+  ASSERT_NO_FATAL_FAILURE(ExpectSameChoice(fast, fastFound, fastP, written, writtenFound, writtenP));
+
+  AheadChoice choice;
+  std::vector<FastCandidate> candidates;
+  const FastEdge aheadEdge = FastEdgeFor(ahead, points, edge);
+  if (!FindThirdPointAhead(ahead.state.pointCells, ahead.points.data(),
+                           ahead.state.toleranceSquared, ahead.state.angleSum.get(), aheadEdge,
+                           candidates, &choice))
+    return;
+  int32_t aheadP = -1;
+  if (TakeAheadChoice(ahead.state, ahead.points.data(), aheadEdge, choice, &aheadP)) {
+    SCOPED_TRACE("the choice made ahead");
+    ExpectSameChoice(ahead, 0, aheadP, written, writtenFound, writtenP);
+  } else {
+    ExpectOnlyScratchChanged(ahead, sumsBefore);
+  }
 }
 
 TEST(FindThirdPointFast, SingleEdgesMatchTheWrittenWalk) {
@@ -217,6 +257,55 @@ TEST(FindThirdPointFast, SingleEdgesMatchTheWrittenWalk) {
   }
 }
 
+TEST(TakeAheadChoice, DeclinesAChoiceTheSearchWouldPassBy) {
+  // A choice made ahead knows nothing of the front: by the time the driver
+  // takes it, its point may be closed or a record may cross its triangle.
+  // The driver must then search again, and find what the walk finds.
+  const std::vector<Point3> grid = SortedByX(GridPoints(5, 5, 0, 0));
+  auto at = [&](double x, double y) {
+    for (size_t i = 0; i < grid.size(); ++i)
+      if (grid[i].x == x && grid[i].y == y)
+        return static_cast<int32_t>(i);
+    ADD_FAILURE() << "no point " << x << " " << y;
+    return int32_t{0};
+  };
+  const Edge edge{at(1, 1), at(2, 1), at(1, 0)};
+  struct Case {
+    const char* name;
+    bool closeChoice;
+    std::vector<Record> records;
+  } cases[] = {
+      {"its point closed since", true, {}},
+      // From (0, 2) to (3, 1): across the square above the edge.
+      {"a record across its triangle", false, {{at(0, 2), at(3, 1), at(0, 1)}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FrontFixture f = MakeFixture(grid, 1e-8, c.records);
+    ASSERT_NO_FATAL_FAILURE(PrepareFast(f, grid, edge));
+    const FastEdge fastEdge = FastEdgeFor(f, grid, edge);
+    AheadChoice choice;
+    std::vector<FastCandidate> candidates;
+    ASSERT_TRUE(FindThirdPointAhead(f.state.pointCells, f.points.data(), f.state.toleranceSquared,
+                                    f.state.angleSum.get(), fastEdge, candidates, &choice));
+    ASSERT_EQ(choice.count, 1);
+    const int32_t chosen = choice.tested[0];
+    EXPECT_TRUE(chosen == at(1, 2) || chosen == at(2, 2)) << chosen;
+    if (c.closeChoice)
+      MarkClosedPoint(f.state.pointCells, chosen, true);
+    const std::vector<int32_t> sumsBefore(f.state.angleSum.get(),
+                                          f.state.angleSum.get() + f.n());
+    int32_t P = -1;
+    EXPECT_FALSE(TakeAheadChoice(f.state, f.points.data(), fastEdge, choice, &P));
+    ASSERT_NO_FATAL_FAILURE(ExpectOnlyScratchChanged(f, sumsBefore));
+    // The search proper passes the choice by.
+    int32_t fastP = -1;
+    if (FindThirdPointFast(f.state, f.points.data(), fastEdge, &fastP) == FastSearch::kChosen) {
+      EXPECT_NE(fastP, chosen);
+    }
+  }
+}
+
 // A job's points as the driver keeps them: the job's tolerance in state,
 // sorted and cleared of duplicates.
 void PrepareJobPoints(TriangulationState& state, std::vector<Point3>& points) {
@@ -320,7 +409,6 @@ TEST(TriangulatePointsWith, FastSearchMatchesTheWrittenWalkOnEveryKind) {
         SCOPED_TRACE(testing::Message() << JobKindName(c.kind) << ", " << count
                                         << " points, option " << option);
         const TinJob job = MakeJob(c.kind, count, static_cast<uint64_t>(count), option);
-        const TriangulationRun fast = TriangulateJob(job, SearchKind::kFast);
         const TriangulationRun written = TriangulateJob(job, SearchKind::kWritten);
         EXPECT_EQ(CheckTriangleSet(written.points, written.triangles, SetChecks::kCorners), "");
         if (written.result == 0) {
@@ -331,7 +419,14 @@ TEST(TriangulatePointsWith, FastSearchMatchesTheWrittenWalkOnEveryKind) {
             EXPECT_EQ(CheckTriangulationInvariants(written.points, written.triangles), "");
           }
         }
-        EXPECT_EQ(RunDifference(fast, written), "");
+        // The fast search alone, and with the choices made ahead: by the
+        // driver as it hands records over (long before it takes them, as
+        // the side thread may), and on the side thread.
+        for (SearchKind fast :
+             {SearchKind::kFastAlone, SearchKind::kFastAheadInline, SearchKind::kFastAhead}) {
+          SCOPED_TRACE(SearchKindName(fast));
+          EXPECT_EQ(RunDifference(TriangulateJob(job, fast), written), "");
+        }
       }
     }
   }

@@ -649,9 +649,31 @@ std::string RunDifference(const TriangulationRun& fast, const TriangulationRun& 
   return "";
 }
 
+const char* SearchKindName(SearchKind search) {
+  switch (search) {
+    case SearchKind::kFast:
+      return "fast";
+    case SearchKind::kFastAlone:
+      return "fast alone";
+    case SearchKind::kFastAhead:
+      return "fast, ahead on a thread";
+    case SearchKind::kFastAheadInline:
+      return "fast, ahead inline";
+    case SearchKind::kWritten:
+      return "written";
+  }
+  return "?";
+}
+
 std::string CompareSearches(const TinJob& job) {
-  return RunDifference(TriangulateJob(job, SearchKind::kFast),
-                       TriangulateJob(job, SearchKind::kWritten));
+  const TriangulationRun written = TriangulateJob(job, SearchKind::kWritten);
+  for (SearchKind fast :
+       {SearchKind::kFastAlone, SearchKind::kFastAheadInline, SearchKind::kFastAhead}) {
+    const std::string difference = RunDifference(TriangulateJob(job, fast), written);
+    if (!difference.empty())
+      return std::string(SearchKindName(fast)) + ": " + difference;
+  }
+  return "";
 }
 
 TinJob ShrinkSearchDifference(TinJob job) {

@@ -80,12 +80,16 @@ int16_t CountLineCodes(const std::vector<BreakLine>& breaklines);
 
 TriangulationRun TriangulateJob(const TinJob& job, SearchKind search);
 
+const char* SearchKindName(SearchKind search);
+
 // Empty when both runs have the same result, kept count and triangles, the
 // corners compared bit for bit; else where they first part.
 std::string RunDifference(const TriangulationRun& fast, const TriangulationRun& written);
 
-// Runs the job with the fast search and with the written walk everywhere
-// and returns RunDifference of the two.
+// Runs the job with the written walk everywhere and with the fast search
+// alone, with its choices made ahead inline, and with them made on the side
+// thread; returns the first RunDifference against the walk, named by the
+// fast search's way.
 std::string CompareSearches(const TinJob& job);
 
 // Drops points and segments of a job whose searches part for as long as

@@ -17,6 +17,7 @@
 #include "tin/record_cells.h"
 #include "tin/region_buckets.h"
 #include "tin/regions.h"
+#include "tin/search_ahead.h"
 #include "tin/state.h"
 #include "tin/third_point.h"
 #include "tin/third_point_fast.h"
@@ -127,13 +128,18 @@ int32_t BuildSeedTriangle(TriangulationState& state, int32_t n, const Point3* po
   return 0;
 }
 
-// The third point of a front record: the fast search where it may serve,
-// the written walk everywhere else.
+// The third point of a front record: the choice made ahead where the driver
+// may take it, the fast search where it may serve, the written walk
+// everywhere else.
 int32_t SearchEdge(TriangulationState& state, int32_t n, const Point3* points,
-                   const OpenEdge& record, int32_t* P) {
+                   const OpenEdge& record, const SearchAhead* ahead, int32_t* P) {
   const int32_t S = record.from, E = record.to, D = record.opposite;
   if (state.fastSearch && D != -1) {
-    switch (FindThirdPointFast(state, points, S, E, D, record.oppositeSide, EndsOf(record), P)) {
+    const FastEdge edge = FastEdgeOf(record);
+    const AheadChoice* choice = ahead ? ChoiceAhead(*ahead, state.currentEdge) : nullptr;
+    if (choice && TakeAheadChoice(state, points, edge, *choice, P))
+      return 0;
+    switch (FindThirdPointFast(state, points, edge, P)) {
       case FastSearch::kChosen:
         return 0;
       case FastSearch::kNone:
@@ -239,11 +245,13 @@ void PrefetchAhead(const TriangulationState& state, const Point3* points) {
 }
 
 int32_t RunFront(TriangulationState& state, int32_t n, const Point3* points,
-                 const TriangleSink& sink) {
+                 const TriangleSink& sink, SearchAhead* ahead) {
   for (state.currentEdge = 0; state.currentEdge <= state.lastEdge; ++state.currentEdge) {
     if (*sink.cancelFlag)
       return kCodeCancelled;
     RetireWorkedRecords(state);
+    if (ahead)
+      HandOverAhead(*ahead, state);
     if (state.fastSearch)
       PrefetchAhead(state, points);
     const OpenEdge& record = state.edges[state.currentEdge];
@@ -252,7 +260,7 @@ int32_t RunFront(TriangulationState& state, int32_t n, const Point3* points,
     const int32_t S = record.from, E = record.to;
     state.currentLine = LineEquation{record.lineA, record.lineB, record.lineC};
     int32_t P = -1;
-    if (SearchEdge(state, n, points, record, &P) != 0)
+    if (SearchEdge(state, n, points, record, ahead, &P) != 0)
       continue;
     RetireClosedRecords(state);
     if (state.fastSearch) {
@@ -313,7 +321,7 @@ int32_t TriangulatePointsWith(int32_t n, Point3* points, const BreakLine* breakl
   state.maxX = points[n - 1].x;
 
   // Without the memory for the point cells the written walk serves alone.
-  if (search == SearchKind::kFast && BuildPointCells(state.pointCells, n, points))
+  if (search != SearchKind::kWritten && BuildPointCells(state.pointCells, n, points))
     state.fastSearch = FastSearchFits(state, n, points);
   if ((code = AllocateFront(state, n)) != 0)
     return code;
@@ -334,7 +342,18 @@ int32_t TriangulatePointsWith(int32_t n, Point3* points, const BreakLine* breakl
 
   if (state.breaklineEdgeCount == 0 && (code = BuildSeedTriangle(state, n, points, sink)) != 0)
     return code;
-  if (state.fastSearch)
-    MarkClosedPoints(state, n);
-  return RunFront(state, n, points, sink);
+  if (!state.fastSearch)
+    return RunFront(state, n, points, sink, nullptr);
+  MarkClosedPoints(state, n);
+  // The search ahead pays on large jobs; tests ask for it on any.
+  SearchAhead ahead;
+  bool aheadOn = false;
+  if (search == SearchKind::kFastAheadInline)
+    aheadOn = StartSearchAhead(ahead, state, points, AheadMode::kInline);
+  else if (search == SearchKind::kFastAhead ||
+           (search == SearchKind::kFast && n >= kAheadLeastPoints))
+    aheadOn = StartSearchAhead(ahead, state, points, AheadMode::kThread);
+  code = RunFront(state, n, points, sink, aheadOn ? &ahead : nullptr);
+  StopSearchAhead(ahead);
+  return code;
 }

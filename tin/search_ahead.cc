@@ -1,0 +1,149 @@
+// The driver hands records over through a ring; the searcher works them in
+// order and publishes each choice before it moves on. No slot is written by
+// one while the other may read it:
+//
+//   driver:   edges[r % slots] for r < handedOver   (only once r - slots < searched)
+//   searcher: choices[r % slots] for r < searched   (read by the driver at r)
+//
+// The driver never waits for the searcher: a record whose choice is not there
+// when the driver reaches it is searched by the driver, as without it.
+#include "tin/search_ahead.h"
+
+#include <algorithm>
+#include <new>
+
+namespace {
+
+// One record's choice, or none when the driver has passed it already.
+void SearchRecord(SearchAhead& ahead, int32_t r) {
+  const size_t slot = static_cast<size_t>(r % kAheadSlots);
+  AheadChoice& choice = ahead.choices[slot];
+  choice.count = 0;
+  const FastEdge& edge = ahead.edges[slot];
+  if (edge.D == -1 || r < ahead.driverAt.load(std::memory_order_relaxed))
+    return;
+  FindThirdPointAhead(*ahead.cells, ahead.points, ahead.toleranceSquared, ahead.sums, edge,
+                      ahead.candidates, &choice);
+}
+
+// The searcher: works what is handed over, sleeps when it has caught up.
+void SearchLoop(void* context) {
+  SearchAhead& ahead = *static_cast<SearchAhead*>(context);
+  int32_t next = ahead.first;
+  for (;;) {
+    const int32_t end = ahead.handedOver.load(std::memory_order_acquire);
+    if (next < end) {
+      for (; next < end; ++next) {
+        SearchRecord(ahead, next);
+        ahead.searched.store(next + 1, std::memory_order_release);
+      }
+      continue;
+    }
+    // Sleeping is announced before handedOver is read again, and the driver
+    // reads it after it hands over: one of the two sees the other.
+    Acquire(ahead.lock);
+    ahead.sleeping.store(true, std::memory_order_seq_cst);
+    while (!ahead.stopping && ahead.handedOver.load(std::memory_order_seq_cst) == next)
+      WaitForWake(ahead.lock);
+    ahead.sleeping.store(false, std::memory_order_relaxed);
+    const bool stopping = ahead.stopping;
+    Release(ahead.lock);
+    if (stopping)
+      return;
+  }
+}
+
+}  // namespace
+
+bool StartSearchAhead(SearchAhead& ahead, const TriangulationState& state, const Point3* points,
+                      AheadMode mode) {
+  ahead.mode = mode;
+  ahead.cells = &state.pointCells;
+  ahead.points = points;
+  ahead.sums = state.angleSum.get();
+  ahead.toleranceSquared = state.toleranceSquared;
+  ahead.first = 0;  // the driver works the front from its first record
+  ahead.handedOver.store(ahead.first, std::memory_order_relaxed);
+  ahead.searched.store(ahead.first, std::memory_order_relaxed);
+  ahead.driverAt.store(ahead.first, std::memory_order_relaxed);
+  ahead.edges.reset(new (std::nothrow) FastEdge[kAheadSlots]);
+  ahead.choices.reset(new (std::nothrow) AheadChoice[kAheadSlots]);
+  if (!ahead.edges || !ahead.choices)
+    return false;
+  try {
+    ahead.candidates.reserve(64);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  if (mode == AheadMode::kInline)
+    return true;
+  ahead.lock = CreateHandOverLock();
+  if (!ahead.lock)
+    return false;
+  ahead.thread = StartSideThread(SearchLoop, &ahead);
+  if (!ahead.thread) {
+    DestroyHandOverLock(ahead.lock);
+    ahead.lock = nullptr;
+    return false;
+  }
+  return true;
+}
+
+void HandOverAhead(SearchAhead& ahead, const TriangulationState& state) {
+  const int32_t current = state.currentEdge;
+  ahead.driverAt.store(current, std::memory_order_relaxed);
+  const int32_t from = ahead.handedOver.load(std::memory_order_relaxed);
+  const int32_t last = std::min(state.lastEdge, current + kAheadDistance);
+  if (from > last)
+    return;
+  // A slot is free again once the searcher is done with the record a ring
+  // before.
+  const int32_t free = ahead.searched.load(std::memory_order_acquire) + kAheadSlots - 1;
+  const int32_t to = std::min(last, free);
+  for (int32_t r = from; r <= to; ++r) {
+    FastEdge& edge = ahead.edges[static_cast<size_t>(r % kAheadSlots)];
+    // Records the driver has passed while the ring was full may be given
+    // back already: they are handed over with nothing to search.
+    if (r < current || r < state.breaklineEdgeCount || state.edgeTags[r].closed ||
+        state.edges[r].opposite == -1)
+      edge.D = -1;
+    else
+      edge = FastEdgeOf(state.edges[r]);
+    if (ahead.mode == AheadMode::kInline)
+      SearchRecord(ahead, r);
+  }
+  if (to < from)
+    return;
+  if (ahead.mode == AheadMode::kInline) {
+    ahead.handedOver.store(to + 1, std::memory_order_relaxed);
+    ahead.searched.store(to + 1, std::memory_order_relaxed);
+    return;
+  }
+  ahead.handedOver.store(to + 1, std::memory_order_seq_cst);
+  if (to + 1 - ahead.searched.load(std::memory_order_relaxed) >= kAheadWakeEvery &&
+      ahead.sleeping.load(std::memory_order_seq_cst)) {
+    Acquire(ahead.lock);
+    WakeAll(ahead.lock);
+    Release(ahead.lock);
+  }
+}
+
+const AheadChoice* ChoiceAhead(const SearchAhead& ahead, int32_t i) {
+  if (i < ahead.first || i >= ahead.searched.load(std::memory_order_acquire))
+    return nullptr;
+  const AheadChoice& choice = ahead.choices[static_cast<size_t>(i % kAheadSlots)];
+  return choice.count > 0 ? &choice : nullptr;
+}
+
+void StopSearchAhead(SearchAhead& ahead) {
+  if (!ahead.thread)
+    return;
+  Acquire(ahead.lock);
+  ahead.stopping = true;
+  WakeAll(ahead.lock);
+  Release(ahead.lock);
+  JoinSideThread(ahead.thread);
+  ahead.thread = nullptr;
+  DestroyHandOverLock(ahead.lock);
+  ahead.lock = nullptr;
+}

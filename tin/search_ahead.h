@@ -1,0 +1,68 @@
+// The search ahead: the fast search's rounds run for front records a few
+// hundred ahead of the driver, on a side thread, from the geometry alone; the
+// driver takes such a choice after checking the closed marks and admissibility.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/side_thread.h"
+#include "tin/state.h"
+#include "tin/third_point_fast.h"
+
+// Records searched ahead are kept in a ring of kAheadSlots; the driver hands
+// over those up to kAheadDistance past the one it works, and wakes a sleeping
+// searcher once kAheadWakeEvery of them wait.
+constexpr int32_t kAheadSlots = 1024;
+constexpr int32_t kAheadDistance = 384;
+constexpr int32_t kAheadWakeEvery = 64;
+// Below this many points a job is over before a thread would pay.
+constexpr int32_t kAheadLeastPoints = 20000;
+
+// How the choices ahead are made: on the side thread, or (for tests, whose
+// results must not hang on timing) by the driver itself when it hands a
+// record over.
+enum class AheadMode { kThread, kInline };
+
+struct SearchAhead {
+  AheadMode mode = AheadMode::kThread;
+  // Read by the searcher; fixed while it runs.
+  const PointCells* cells = nullptr;
+  const Point3* points = nullptr;
+  const int32_t* sums = nullptr;
+  double toleranceSquared = 0;
+  int32_t first = 0;  // the first record handed over
+  // Slot r % kAheadSlots: the edge of record r (D -1: nothing to search) and
+  // the choice made for it.
+  std::unique_ptr<FastEdge[]> edges;
+  std::unique_ptr<AheadChoice[]> choices;
+  std::vector<FastCandidate> candidates;  // the searcher's own
+
+  // Records below handedOver have their edge in the ring; those below
+  // searched have their choice (or none); the driver works driverAt.
+  std::atomic<int32_t> handedOver{0};
+  std::atomic<int32_t> searched{0};
+  std::atomic<int32_t> driverAt{0};
+  std::atomic<bool> sleeping{false};
+  bool stopping = false;  // under lock
+  HandOverLock* lock = nullptr;
+  SideThread* thread = nullptr;
+};
+
+// Starts the search ahead of the front's records, from the first on. False,
+// with nothing started, when no thread, lock or memory can be had; the
+// driver then searches every record itself.
+bool StartSearchAhead(SearchAhead& ahead, const TriangulationState& state, const Point3* points,
+                      AheadMode mode);
+
+// Before the driver works record state.currentEdge: hands over the records
+// up to kAheadDistance past it that the ring has room for.
+void HandOverAhead(SearchAhead& ahead, const TriangulationState& state);
+
+// The choice made ahead for record i, or null when it is not (yet) there.
+const AheadChoice* ChoiceAhead(const SearchAhead& ahead, int32_t i);
+
+// Ends the side thread; the state it reads may go after this.
+void StopSearchAhead(SearchAhead& ahead);
