@@ -100,6 +100,14 @@ void HandOverAhead(SearchAhead& ahead, const TriangulationState& state) {
   // before.
   const int32_t free = ahead.searched.load(std::memory_order_acquire) + kAheadSlots - 1;
   const int32_t to = std::min(last, free);
+  // The record handed over next is rarely in cache: ask for it now.
+  constexpr int32_t kAskAhead = 4;
+  if (to + kAskAhead <= state.lastEdge) {
+    const OpenEdge* asked = &state.edges[to + kAskAhead];
+    __builtin_prefetch(asked);
+    __builtin_prefetch(reinterpret_cast<const char*>(asked) + sizeof(OpenEdge) - 1);
+    __builtin_prefetch(&state.edgeTags[to + kAskAhead]);
+  }
   for (int32_t r = from; r <= to; ++r) {
     FastEdge& edge = ahead.edges[static_cast<size_t>(r % kAheadSlots)];
     // Records the driver has passed while the ring was full may be given

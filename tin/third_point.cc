@@ -21,13 +21,7 @@ int32_t Solve2x2(double a1, double b1, double c1, double a2, double b2, double c
   return 1;
 }
 
-int32_t AddAngle(int32_t* sum, double radians) {
-  const int32_t units = TruncateToInt32(radians * 1e7);
-  // Wraps like the 32-bit addition it stands for; only reachable with
-  // coordinates so large that the cosines are not numbers.
-  *sum = static_cast<int32_t>(static_cast<uint32_t>(*sum) + static_cast<uint32_t>(units));
-  return units;
-}
+int32_t AngleUnits(double radians) { return TruncateToInt32(radians * 1e7); }
 
 void TakeBackAngles(TriangulationState& state, int32_t S, int32_t E, int32_t P) {
   int32_t* sums = state.angleSum.get();

@@ -12,10 +12,24 @@
 int32_t Solve2x2(double a1, double b1, double c1, double a2, double b2, double c2, double* x,
                  double* y);
 
-// Adds the angle (radians) to a point's angle sum in whole 1e-7 radian units,
-// truncated, with the x86 conversion's behaviour for values out of range.
-// Returns the units added.
-int32_t AddAngle(int32_t* sum, double radians);
+// An angle (radians) in whole 1e-7 radian units, truncated, with the x86
+// conversion's behaviour for values out of range.
+int32_t AngleUnits(double radians);
+
+// Adds units to a point's angle sum, wrapping like the 32-bit addition it
+// stands for (only reachable with coordinates so large that the cosines are
+// not numbers).
+inline void AddAngleUnits(int32_t* sum, int32_t units) {
+  *sum = static_cast<int32_t>(static_cast<uint32_t>(*sum) + static_cast<uint32_t>(units));
+}
+
+// Adds the angle (radians) to a point's angle sum in AngleUnits. Returns the
+// units added.
+inline int32_t AddAngle(int32_t* sum, double radians) {
+  const int32_t units = AngleUnits(radians);
+  AddAngleUnits(sum, units);
+  return units;
+}
 
 // 1 when a point's angle sum marks it as fully surrounded or excluded.
 inline bool IsClosedAngleSum(int32_t sum) {

@@ -430,28 +430,35 @@ FastSearch RunFastRounds(const PointCells& cells, const Point3* points, double t
   return chosen == -1 ? FastSearch::kNone : FastSearch::kChosen;
 }
 
+// The angle units a triangle over the edge with its third corner at pk adds
+// at pk (whose cosine the search has), at S and at E.
+void ChoiceAngles(const FastEdge& edge, const Point3& pk, double bestCosine, int32_t units[3]) {
+  const double dx = edge.ends.tx - edge.ends.fx;
+  const double dy = edge.ends.ty - edge.ends.fy;
+  const double length = std::sqrt(dx * dx + dy * dy);
+  const double ux = edge.ends.fx - pk.x, uy = edge.ends.fy - pk.y;
+  const double vx = edge.ends.tx - pk.x, vy = edge.ends.ty - pk.y;
+  const double uLength = std::sqrt(ux * ux + uy * uy);
+  const double vLength = std::sqrt(vx * vx + vy * vy);
+  units[0] = AngleUnits(ClampedAcos(bestCosine));
+  units[1] = AngleUnits(ClampedAcos(-(ux * dx + uy * dy) / uLength / length));
+  units[2] = AngleUnits(ClampedAcos((vx * dx + vy * dy) / vLength / length));
+}
+
 // What the driver does with the search's choice: the closed records, and the
 // angles at the three corners.
-void TakeChoice(TriangulationState& state, const Point3* points, const FastEdge& edge,
-                int32_t chosen, double bestCosine) {
+void TakeChoice(TriangulationState& state, const FastEdge& edge, int32_t chosen,
+                const int32_t units[3]) {
   if (state.closeStart != -1)
     state.edgeTags[state.closeStart].closed = 1;
   if (state.closeEnd != -1)
     state.edgeTags[state.closeEnd].closed = 1;
-  const Point3& ps = state.edgeStart;
-  const Point3& pe = state.edgeEnd;
-  const double dx = pe.x - ps.x;
-  const double dy = pe.y - ps.y;
-  const double length = std::sqrt(dx * dx + dy * dy);
-  const Point3& pk = points[chosen];
-  const double ux = ps.x - pk.x, uy = ps.y - pk.y;
-  const double vx = pe.x - pk.x, vy = pe.y - pk.y;
-  const double uLength = std::sqrt(ux * ux + uy * uy);
-  const double vLength = std::sqrt(vx * vx + vy * vy);
   int32_t* sums = state.angleSum.get();
-  state.addedAngle[0] = AddAngle(&sums[chosen], ClampedAcos(bestCosine));
-  state.addedAngle[1] = AddAngle(&sums[edge.S], ClampedAcos(-(ux * dx + uy * dy) / uLength / length));
-  state.addedAngle[2] = AddAngle(&sums[edge.E], ClampedAcos((vx * dx + vy * dy) / vLength / length));
+  const int32_t at[3] = {chosen, edge.S, edge.E};
+  for (int j = 0; j < 3; ++j) {
+    AddAngleUnits(&sums[at[j]], units[j]);
+    state.addedAngle[j] = units[j];
+  }
 }
 
 // The edge scratch of a search over S-E, its corners from the record.
@@ -492,7 +499,9 @@ FastSearch FindThirdPointFast(TriangulationState& state, const Point3* points,
   *P = chosen;
   if (outcome != FastSearch::kChosen)
     return outcome;
-  TakeChoice(state, points, edge, chosen, bestCosine);
+  int32_t units[3];
+  ChoiceAngles(edge, points[chosen], bestCosine, units);
+  TakeChoice(state, edge, chosen, units);
   return FastSearch::kChosen;
 }
 
@@ -517,7 +526,7 @@ bool FindThirdPointAhead(const PointCells& cells, const Point3* points, double t
     choice->count = 0;
     return false;
   }
-  choice->cosine = bestCosine;
+  ChoiceAngles(edge, points[chosen], bestCosine, choice->units);
   return true;
 }
 
@@ -531,6 +540,6 @@ bool TakeAheadChoice(TriangulationState& state, const Point3* points, const Fast
       return false;
   }
   *P = choice.tested[choice.count - 1];
-  TakeChoice(state, points, edge, *P, choice.cosine);
+  TakeChoice(state, edge, *P, choice.units);
   return true;
 }

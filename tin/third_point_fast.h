@@ -43,7 +43,7 @@ struct AheadChoice {
   int32_t count;  // 0: none to take
   int32_t tested[kMostTested];
   int32_t slots[kMostTested];  // where each is listed in the point cells
-  double cosine;               // the walk's cosine of the last
+  int32_t units[3];            // the angle units the last adds at itself, S and E
 };
 
 // The search's rounds with every point open and every candidate admitted;

@@ -193,7 +193,8 @@ void RetireClosedRecords(TriangulationState& state) {
 // records ahead their corners and angle sums; from the records' own boxes,
 // three ahead the heads of their record cells, two ahead the first nodes
 // there, and one ahead the records those list and the points of the cells.
-void PrefetchAhead(const TriangulationState& state, const Point3* points) {
+void PrefetchAhead(const TriangulationState& state, const Point3* points,
+                   const SearchAhead* ahead) {
   const int32_t next = state.currentEdge + 1;
   const int32_t last = state.lastEdge;
   const PointCells& cells = state.pointCells;
@@ -230,18 +231,31 @@ void PrefetchAhead(const TriangulationState& state, const Point3* points) {
       if (rc.head[cell] != -1)
         __builtin_prefetch(&nodes[rc.head[cell]]);
     });
-  if (next <= last)
-    eachCell(next, [&](int64_t cell) {
-      const int32_t j = rc.head[cell];
-      if (j != -1) {
-        __builtin_prefetch(&state.edges[nodes[j].record]);
-        if (nodes[j].next != -1)
-          __builtin_prefetch(&nodes[nodes[j].next]);
-      }
+  if (next > last)
+    return;
+  // With a choice made ahead the driver reads its point instead of the
+  // cells' points.
+  const AheadChoice* choice = ahead ? ChoiceAhead(*ahead, next) : nullptr;
+  if (choice) {
+    const int32_t P = choice->tested[choice->count - 1];
+    __builtin_prefetch(&points[P]);
+    __builtin_prefetch(&points[P].z);
+    __builtin_prefetch(&state.angleSum[P]);
+    __builtin_prefetch(&cells.cellPoints[choice->slots[choice->count - 1]]);
+  }
+  eachCell(next, [&](int64_t cell) {
+    const int32_t j = rc.head[cell];
+    if (j != -1) {
+      __builtin_prefetch(&state.edges[nodes[j].record]);
+      if (nodes[j].next != -1)
+        __builtin_prefetch(&nodes[nodes[j].next]);
+    }
+    if (!choice) {
       const int32_t from = cells.cellStart[cell];
       __builtin_prefetch(&cells.cellXY[2 * static_cast<size_t>(from)]);
       __builtin_prefetch(&cells.cellPoints[from]);
-    });
+    }
+  });
 }
 
 int32_t RunFront(TriangulationState& state, int32_t n, const Point3* points,
@@ -253,7 +267,7 @@ int32_t RunFront(TriangulationState& state, int32_t n, const Point3* points,
     if (ahead)
       HandOverAhead(*ahead, state);
     if (state.fastSearch)
-      PrefetchAhead(state, points);
+      PrefetchAhead(state, points, ahead);
     const OpenEdge& record = state.edges[state.currentEdge];
     if (state.edgeTags[state.currentEdge].closed)
       continue;
