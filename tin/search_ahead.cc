@@ -20,7 +20,8 @@ void SearchRecord(SearchAhead& ahead, int32_t r) {
   AheadChoice& choice = ahead.choices[slot];
   choice.count = 0;
   const FastEdge& edge = ahead.edges[slot];
-  if (edge.D == -1 || r < ahead.driverAt.load(std::memory_order_relaxed))
+  if (edge.D == -1 || r < ahead.driverAt.load(std::memory_order_relaxed) ||
+      ahead.dropped[slot].load(std::memory_order_relaxed))
     return;
   FindThirdPointAhead(*ahead.cells, ahead.points, ahead.toleranceSquared, ahead.sums, edge,
                       ahead.candidates, &choice);
@@ -68,8 +69,11 @@ bool StartSearchAhead(SearchAhead& ahead, const TriangulationState& state, const
   ahead.driverAt.store(ahead.first, std::memory_order_relaxed);
   ahead.edges.reset(new (std::nothrow) FastEdge[kAheadSlots]);
   ahead.choices.reset(new (std::nothrow) AheadChoice[kAheadSlots]);
-  if (!ahead.edges || !ahead.choices)
+  ahead.dropped.reset(new (std::nothrow) std::atomic<uint8_t>[kAheadSlots]);
+  if (!ahead.edges || !ahead.choices || !ahead.dropped)
     return false;
+  for (int32_t j = 0; j < kAheadSlots; ++j)
+    ahead.dropped[j].store(0, std::memory_order_relaxed);
   try {
     ahead.candidates.reserve(64);
   } catch (const std::bad_alloc&) {
@@ -110,6 +114,7 @@ void HandOverAhead(SearchAhead& ahead, const TriangulationState& state) {
   }
   for (int32_t r = from; r <= to; ++r) {
     FastEdge& edge = ahead.edges[static_cast<size_t>(r % kAheadSlots)];
+    ahead.dropped[r % kAheadSlots].store(0, std::memory_order_relaxed);
     // Records the driver has passed while the ring was full may be given
     // back already: they are handed over with nothing to search.
     if (r < current || r < state.breaklineEdgeCount || state.edgeTags[r].closed ||
@@ -134,6 +139,12 @@ void HandOverAhead(SearchAhead& ahead, const TriangulationState& state) {
     WakeAll(ahead.lock);
     Release(ahead.lock);
   }
+}
+
+void DropAhead(SearchAhead& ahead, int32_t i) {
+  if (i >= ahead.first && i < ahead.handedOver.load(std::memory_order_relaxed) &&
+      i >= ahead.searched.load(std::memory_order_relaxed))
+    ahead.dropped[i % kAheadSlots].store(1, std::memory_order_relaxed);
 }
 
 const AheadChoice* ChoiceAhead(const SearchAhead& ahead, int32_t i) {

@@ -38,6 +38,9 @@ struct SearchAhead {
   // the choice made for it.
   std::unique_ptr<FastEdge[]> edges;
   std::unique_ptr<AheadChoice[]> choices;
+  // Set by the driver when a record handed over is closed before the
+  // searcher reaches it: no search is wanted any more.
+  std::unique_ptr<std::atomic<uint8_t>[]> dropped;
   std::vector<FastCandidate> candidates;  // the searcher's own
 
   // Records below handedOver have their edge in the ring; those below
@@ -60,6 +63,10 @@ bool StartSearchAhead(SearchAhead& ahead, const TriangulationState& state, const
 // Before the driver works record state.currentEdge: hands over the records
 // up to kAheadDistance past it that the ring has room for.
 void HandOverAhead(SearchAhead& ahead, const TriangulationState& state);
+
+// Record i was closed by the triangle just built: if it is handed over and
+// not searched yet, the searcher passes it by.
+void DropAhead(SearchAhead& ahead, int32_t i);
 
 // The choice made ahead for record i, or null when it is not (yet) there.
 const AheadChoice* ChoiceAhead(const SearchAhead& ahead, int32_t i);

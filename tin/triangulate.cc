@@ -276,6 +276,12 @@ int32_t RunFront(TriangulationState& state, int32_t n, const Point3* points,
     int32_t P = -1;
     if (SearchEdge(state, n, points, record, ahead, &P) != 0)
       continue;
+    if (ahead) {
+      if (state.closeStart != -1)
+        DropAhead(*ahead, state.closeStart);
+      if (state.closeEnd != -1)
+        DropAhead(*ahead, state.closeEnd);
+    }
     RetireClosedRecords(state);
     if (state.fastSearch) {
       const int32_t* sums = state.angleSum.get();
