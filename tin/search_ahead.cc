@@ -23,8 +23,25 @@ void SearchRecord(SearchAhead& ahead, int32_t r) {
   if (edge.D == -1 || r < ahead.driverAt.load(std::memory_order_relaxed) ||
       ahead.dropped[slot].load(std::memory_order_relaxed))
     return;
-  FindThirdPointAhead(*ahead.cells, ahead.points, ahead.toleranceSquared, ahead.sums, edge,
-                      ahead.candidates, &choice);
+  // A triangle just chosen ahead that has this edge as a side, on the far
+  // side (its third corner is not D), closes the record once the driver
+  // builds it: nothing to search then. Should the driver not build it, it
+  // searches the record itself.
+  for (const int32_t* t : ahead.recent) {
+    const bool hasS = t[0] == edge.S || t[1] == edge.S || t[2] == edge.S;
+    const bool hasE = t[0] == edge.E || t[1] == edge.E || t[2] == edge.E;
+    const bool hasD = t[0] == edge.D || t[1] == edge.D || t[2] == edge.D;
+    if (hasS && hasE && !hasD)
+      return;
+  }
+  if (!FindThirdPointAhead(*ahead.cells, ahead.points, ahead.toleranceSquared, ahead.sums, edge,
+                           ahead.candidates, &choice))
+    return;
+  int32_t* t = ahead.recent[ahead.recentNext];
+  t[0] = edge.S;
+  t[1] = edge.E;
+  t[2] = choice.tested[choice.count - 1];
+  ahead.recentNext = (ahead.recentNext + 1) % kRecentTriangles;
 }
 
 // The searcher: works what is handed over, sleeps when it has caught up.

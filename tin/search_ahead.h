@@ -18,6 +18,9 @@
 constexpr int32_t kAheadSlots = 1024;
 constexpr int32_t kAheadDistance = 384;
 constexpr int32_t kAheadWakeEvery = 64;
+// A record is mostly closed by a triangle built a few records before it;
+// the searcher remembers this many of its own.
+constexpr int32_t kRecentTriangles = 16;
 // Below this many points a job is over before a thread would pay.
 constexpr int32_t kAheadLeastPoints = 20000;
 
@@ -42,6 +45,10 @@ struct SearchAhead {
   // searcher reaches it: no search is wanted any more.
   std::unique_ptr<std::atomic<uint8_t>[]> dropped;
   std::vector<FastCandidate> candidates;  // the searcher's own
+  // The searcher's last kRecentTriangles choices as triangles (corners of
+  // the edge, then the choice), round in turn.
+  int32_t recent[kRecentTriangles][3] = {};
+  int32_t recentNext = 0;
 
   // Records below handedOver have their edge in the ring; those below
   // searched have their choice (or none); the driver works driverAt.
