@@ -39,11 +39,14 @@ bool BuildPointCells(PointCells& cells, int32_t n, const Point3* points) {
   cells.cellPoints = NewLargeArray<int32_t>(static_cast<size_t>(n));
   cells.cellXY = NewLargeArray<double>(2 * static_cast<size_t>(n));
   cells.slotOf = NewLargeArray<int32_t>(static_cast<size_t>(n));
-  if (!cells.cellStart || !cells.cellPoints || !cells.cellXY || !cells.slotOf) {
+  cells.openCount = NewLargeArray<uint8_t>(static_cast<size_t>(total));
+  if (!cells.cellStart || !cells.cellPoints || !cells.cellXY || !cells.slotOf ||
+      !cells.openCount) {
     cells.cellStart.reset();
     cells.cellPoints.reset();
     cells.cellXY.reset();
     cells.slotOf.reset();
+    cells.openCount.reset();
     return false;
   }
   int32_t* start = cells.cellStart.get();
@@ -65,5 +68,10 @@ bool BuildPointCells(PointCells& cells, int32_t n, const Point3* points) {
   for (int64_t c = total; c > 0; --c)
     start[c] = start[c - 1];
   start[0] = 0;
+  // Every point is listed open until its angle sum is marked.
+  for (int64_t c = 0; c < total; ++c) {
+    const int32_t listed = start[c + 1] - start[c];
+    cells.openCount[c] = static_cast<uint8_t>(listed < kManyOpen ? listed : kManyOpen);
+  }
   return true;
 }

@@ -20,7 +20,13 @@ struct PointCells {
   std::unique_ptr<int32_t[]> slotOf;  // where each point is listed in cellPoints
   // x and y of cellPoints[j] at 2j and 2j + 1: a cell's points read in one run.
   std::unique_ptr<double[]> cellXY;
+  // How many of each cell's points are open, or kManyOpen for that many or
+  // more (a cell that is never passed by): the driver's search passes by
+  // cells of closed points without reading them.
+  std::unique_ptr<uint8_t[]> openCount;
 };
+
+constexpr uint8_t kManyOpen = 255;
 
 // Cell number of a position v (in cells from the origin), clamped to 0 ..
 // count - 1; not a number gives 0. Monotone in v.
@@ -47,7 +53,17 @@ inline int32_t RowOf(const PointCells& cells, double y) {
 // through atomic accesses, relaxed, since the driver checks the marks of
 // what it takes from that search itself.
 inline void MarkClosedPoint(PointCells& cells, int32_t k, bool closed) {
-  __atomic_store_n(&cells.cellPoints[cells.slotOf[k]], closed ? ~k : k, __ATOMIC_RELAXED);
+  const int32_t slot = cells.slotOf[k];
+  int32_t* listed = &cells.cellPoints[slot];
+  if ((__atomic_load_n(listed, __ATOMIC_RELAXED) < 0) == closed)
+    return;
+  __atomic_store_n(listed, closed ? ~k : k, __ATOMIC_RELAXED);
+  const double x = cells.cellXY[2 * static_cast<size_t>(slot)];
+  const double y = cells.cellXY[2 * static_cast<size_t>(slot) + 1];
+  uint8_t& open = cells.openCount[RowOf(cells, y) * static_cast<int64_t>(cells.columns) +
+                                  ColumnOf(cells, x)];
+  if (open != kManyOpen)
+    open = static_cast<uint8_t>(closed ? open - 1 : open + 1);
 }
 
 // The point listed at slot j: its index, or ~index once closed.

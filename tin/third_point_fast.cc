@@ -72,6 +72,9 @@ inline bool Before(double cosine, int32_t key, double otherCosine, int32_t other
 constexpr double kOrderSlack = 1e-12;
 constexpr double kUnknownCosine = 3;  // no cosine is above 1 + rounding
 
+// The first box of an edge is at most this many cells from its middle.
+constexpr double kFirstBoxCells = 4;
+
 // A choice whose cosine is this close to 1 or -1 goes to the written walk
 // (see the top of this file).
 constexpr double kFlatCosine = 1e-11;
@@ -208,7 +211,10 @@ FastSearch RunFastRounds(const PointCells& cells, const Point3* points, double t
   bool givenUp = false;
   // The walk's tests on one cell's points, the side first since it needs
   // only the coordinates kept with the cell.
+  const uint8_t* openCount = cells.openCount.get();
   auto gatherCell = [&](int64_t cell) {
+    if (skipClosed && openCount[cell] == 0)
+      return;  // every point there is closed
     for (int32_t j = cellStart[cell], end = cellStart[cell + 1]; j < end; ++j) {
       const double x = cellXY[2 * static_cast<size_t>(j)];
       const double y = cellXY[2 * static_cast<size_t>(j) + 1];
@@ -307,11 +313,21 @@ FastSearch RunFastRounds(const PointCells& cells, const Point3* points, double t
   const CellRange grid{0, cells.columns - 1, 0, cells.rows - 1};
   CellRange have{0, -1, 0, -1};
   // First box: around the circle through S and E whose far arc sees them
-  // under 45 degrees, where most choices lie; it grows when they do not.
+  // under 45 degrees, where most choices lie; it grows when they do not. An
+  // edge many cells long (along the survey's edge, late in the run) would
+  // gather a large part of the survey that way, while its choice lies close
+  // to it: its box starts at kFirstBoxCells cells about the edge's middle,
+  // and the choice's circle, a thin cap on the far side, bounds the rest.
   const double normalX = (sideD > 0 ? -A : A) / norm, normalY = (sideD > 0 ? -B : B) / norm;
-  const double midX = (ps.x + pe.x) / 2 + normalX * length / 2;
-  const double midY = (ps.y + pe.y) / 2 + normalY * length / 2;
   double half = std::max(length * 0.7072, std::min(cellWidth, cellHeight) / 2);
+  double offset = length / 2;
+  const double longest = kFirstBoxCells * std::max(cellWidth, cellHeight);
+  if (half > longest) {
+    half = longest;
+    offset = longest / 2;
+  }
+  const double midX = (ps.x + pe.x) / 2 + normalX * offset;
+  const double midY = (ps.y + pe.y) / 2 + normalY * offset;
   CellRange want = RangeOf(cells, midX - half, midX + half, midY - half, midY + half);
   // The cells' lists are rarely in cache when a search starts: ask for all of
   // the first box at once, so that their loads overlap.

@@ -1,0 +1,67 @@
+// The point cells' open counts against a count of the marks themselves, as
+// points are marked closed and open again in any order.
+#include "tin/point_cells.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+// Open points listed in each cell, counted from the marks; kManyOpen for a
+// cell that lists that many points or more, open or not.
+std::vector<int32_t> CountedOpen(const PointCells& cells) {
+  std::vector<int32_t> counted;
+  for (int64_t c = 0; c < int64_t{cells.columns} * cells.rows; ++c) {
+    int32_t open = 0;
+    for (int32_t j = cells.cellStart[c]; j < cells.cellStart[c + 1]; ++j)
+      open += ListedPoint(cells, j) >= 0 ? 1 : 0;
+    const int32_t listed = cells.cellStart[c + 1] - cells.cellStart[c];
+    counted.push_back(listed < kManyOpen ? open : kManyOpen);
+  }
+  return counted;
+}
+
+TEST(PointCells, OpenCountsFollowTheMarks) {
+  struct Case {
+    const char* name;
+    int32_t spread;   // points on a spread-out grid of this many a side
+    int32_t crowded;  // and this many more on one spot
+  } cases[] = {
+      {"spread out", 20, 0},
+      // More than a count can hold: that cell is never passed by, whatever
+      // its marks.
+      {"one crowded cell", 10, 300},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<Point3> points;
+    for (int32_t i = 0; i < c.spread * c.spread; ++i)
+      points.push_back({static_cast<double>(i % c.spread), static_cast<double>(i / c.spread), 0});
+    for (int32_t i = 0; i < c.crowded; ++i)
+      points.push_back({0.5 + i * 1e-6, 0.5, 0});
+    const int32_t n = static_cast<int32_t>(points.size());
+    PointCells cells;
+    ASSERT_TRUE(BuildPointCells(cells, n, points.data()));
+    ASSERT_EQ(std::vector<int32_t>(cells.openCount.get(),
+                                   cells.openCount.get() + int64_t{cells.columns} * cells.rows),
+              CountedOpen(cells));
+    uint64_t pick = 99;
+    for (int step = 0; step < 4000; ++step) {
+      pick = pick * 6364136223846793005ull + 1442695040888963407ull;
+      const int32_t k = static_cast<int32_t>((pick >> 33) % static_cast<uint64_t>(n));
+      const bool closed = ((pick >> 20) & 3) != 0;  // marks repeat, mostly closing
+      MarkClosedPoint(cells, k, closed);
+      ASSERT_EQ(ListedPoint(cells, cells.slotOf[k]), closed ? ~k : k);
+      if (step % 500 == 0 || step == 3999) {
+        SCOPED_TRACE(testing::Message() << "after step " << step);
+        ASSERT_EQ(std::vector<int32_t>(cells.openCount.get(),
+                                       cells.openCount.get() + int64_t{cells.columns} * cells.rows),
+                  CountedOpen(cells));
+      }
+    }
+  }
+}
+
+}  // namespace
