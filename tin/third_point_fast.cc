@@ -9,17 +9,25 @@
 // - Here the candidates come from the point cells of a box around the edge,
 //   are tested in order of (cosine, key), and the first that CheckTriangle
 //   admits is kept; the box then grows until it holds that point's circle,
-//   enlarged as the window is, so no point outside can beat it. Beating the
+//   enlarged by a margin, so no point outside can beat it. Beating the
 //   choice means lying inside its circle, so the growing box reads only the
 //   cells that circle may reach: the square around it adds no contender.
 //   Cosines, side values and areas are the walk's own operations in the
 //   walk's order; a cheaper order (kOrderSlack) only rules out candidates
 //   whose cosine is plainly larger.
+// - The margin (DiskMargin): a point X a distance m beyond the circle of
+//   radius R sees S-E under a smaller angle, its cosine larger by at least
+//   (m / 2R) (1 - |cosine|), since the angle falls at |S-E| / (|X-S| |X-E|)
+//   per unit outwards and both distances are at most 2R. With m = R times
+//   1e-14 / (1 - |cosine|) that is 5e-15, ten times a cosine's rounding (a
+//   few units of 1e-16): no point beyond can beat or tie the choice by the
+//   walk's rounded cosines. The margin is at least 1e-12 R, above the
+//   rounding of the circle itself (about 6e-16 R / sqrt(1 - |cosine|) for a
+//   choice close to the edge, where the circle's solve loses digits), and
+//   inside the walk's window, which is all the walk ever meets.
 // - Rounding can break the first point only where the walk's windows are not
-//   exact to well within 0.1 per cent, or where a cosine's rounding (a few
-//   units of 1e-16) is as large as what 0.1 per cent of the radius changes
-//   in it: for a flat angle, 1 -|cosine| times about 1e-3. Cosines within
-//   kFlatCosine = 1e-11 of 1 or -1 (a margin of 20 over that rounding), a
+//   exact to well within 0.1 per cent, or where the margin would have to
+//   reach past them: cosines within kFlatCosine = 1e-11 of 1 or -1, a
 //   circle that cannot be formed, or coordinates above 2e11 tolerances
 //   (FastSearchFits) go to the written walk, as do edges without D (both
 //   sides wanted). The walk's centre, solved from the two bisectors, is off
@@ -85,6 +93,14 @@ inline double WalkCosine(const Point3& ps, const Point3& pe, double x, double y)
   const double kuLength = std::sqrt(kux * kux + kuy * kuy);
   const double kvLength = std::sqrt(kvx * kvx + kvy * kvy);
   return (kux * kvx + kuy * kvy) / kuLength / kvLength;
+}
+
+// The choice's circle is widened by this part of its radius (see the top
+// of this file); a choice seen under an angle far from flat needs only the
+// least, one close to flat up to the walk's own 0.1 per cent.
+inline double DiskMargin(double cosine) {
+  const double flatness = 1 - std::fabs(cosine);
+  return std::min(1e-3, std::max(1e-12, 1e-14 / flatness));
 }
 
 inline double OrderOf(double cosine) { return cosine * std::fabs(cosine); }
@@ -418,7 +434,7 @@ FastSearch RunFastRounds(const PointCells& cells, const Point3* points, double t
     const double uu = dx * dx + dy * dy, ww = wx * wx + wy * wy;
     const double cx = (wy * uu - dy * ww) / d;
     const double cy = (dx * ww - wx * uu) / d;
-    const double r = 1.001 * std::sqrt(cx * cx + cy * cy);
+    const double r = (1 + DiskMargin(bestCosine)) * std::sqrt(cx * cx + cy * cy);
     if (!std::isfinite(r))
       return FastSearch::kWalk;
     const CellRange circle =
