@@ -7,6 +7,7 @@
 #include <new>
 
 #include "exchange/result_code.h"
+#include "platform/side_thread.h"
 
 int32_t ComparePoints(const Point3& a, const Point3& b) {
   if (a.x < b.x)
@@ -24,12 +25,46 @@ int32_t ComparePoints(const Point3& a, const Point3& b) {
   return 0;
 }
 
+namespace {
+
+bool PointBefore(const Point3& a, const Point3& b) { return ComparePoints(a, b) < 0; }
+
+struct PointRange {
+  Point3* first;
+  Point3* last;
+};
+
+void SortRange(void* context) {
+  const PointRange& range = *static_cast<PointRange*>(context);
+  std::stable_sort(range.first, range.last, PointBefore);
+}
+
+// Below this many points a second thread does not pay for itself.
+constexpr int32_t kLeastPointsToSplit = 200000;
+
+// Points that compare equal differ at most in the sign of a zero; a stable
+// sort keeps their input order so that the kept one is always the same. On
+// large jobs the upper half is sorted on a side thread while this one sorts
+// the lower, and the halves are merged: the merge takes equal points from
+// the lower half first, so the order is the one stable sort's.
+void SortPoints(Point3* points, int32_t n) {
+  if (n >= kLeastPointsToSplit) {
+    PointRange upper{points + n / 2, points + n};
+    if (SideThread* thread = StartSideThread(SortRange, &upper)) {
+      std::stable_sort(points, points + n / 2, PointBefore);
+      JoinSideThread(thread);
+      std::inplace_merge(points, points + n / 2, points + n, PointBefore);
+      return;
+    }
+  }
+  std::stable_sort(points, points + n, PointBefore);
+}
+
+}  // namespace
+
 int32_t PreparePoints(TriangulationState& state, int32_t* count, Point3* points) {
   const int32_t n = *count;
-  // Points that compare equal differ at most in the sign of a zero; the
-  // stable sort keeps their input order so that the kept one is always the same.
-  std::stable_sort(points, points + n,
-                   [](const Point3& a, const Point3& b) { return ComparePoints(a, b) < 0; });
+  SortPoints(points, n);
   std::unique_ptr<uint8_t[]> dropped(new (std::nothrow) uint8_t[static_cast<size_t>(n)]());
   if (!dropped)
     return kCodeDuplicateFlags;

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -100,6 +102,34 @@ TEST(PreparePoints, SignedZerosKeepTheirInputOrder) {
     ASSERT_EQ(p.count, 1);
     EXPECT_EQ(std::signbit(p.points[0].x), std::signbit(first));
   }
+}
+
+TEST(PreparePoints, LargeJobsSortAsOneStableSort) {
+  // Large jobs are sorted in two halves on two threads and merged. Few
+  // distinct coordinates and zeros of both signs make many equal points, so
+  // any change of their input order shows in which one is kept: the result
+  // must be that of the same points handed in already stably sorted.
+  std::vector<Point3> points;
+  uint64_t pick = 7;
+  for (int32_t i = 0; i < 250000; ++i) {
+    pick = pick * 6364136223846793005ull + 1442695040888963407ull;
+    const double x = static_cast<double>((pick >> 33) % 40) - 20;
+    const double y = static_cast<double>((pick >> 45) % 40) - 20;
+    const double z = static_cast<double>((pick >> 57) % 3);
+    const bool negativeZero = ((pick >> 20) & 1) != 0;
+    points.push_back({x == 0 && negativeZero ? -0.0 : x, y == 0 && !negativeZero ? -0.0 : y,
+                      z});
+  }
+  std::vector<Point3> sorted = points;
+  std::stable_sort(sorted.begin(), sorted.end(),
+                   [](const Point3& a, const Point3& b) { return ComparePoints(a, b) < 0; });
+  const Prepared split = Prepare(points, 0);
+  const Prepared whole = Prepare(sorted, 0);
+  ASSERT_EQ(split.result, 0);
+  ASSERT_EQ(split.count, whole.count);
+  EXPECT_EQ(std::memcmp(split.points.data(), whole.points.data(),
+                        split.points.size() * sizeof(Point3)),
+            0);
 }
 
 }  // namespace
