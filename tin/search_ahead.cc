@@ -3,7 +3,8 @@
 // one while the other may read it:
 //
 //   driver:   edges[r % slots] for r < handedOver   (only once r - slots < searched)
-//   searcher: choices[r % slots] for r < searched   (read by the driver at r)
+//   searcher: slots[r % slots] for r < searched     (read by the driver at r,
+//             once the slot says it was made for r)
 //
 // The driver never waits for the searcher: a record whose choice is not there
 // when the driver reaches it is searched by the driver, as without it.
@@ -17,7 +18,7 @@ namespace {
 // One record's choice, or none when the driver has passed it already.
 void SearchRecord(SearchAhead& ahead, int32_t r) {
   const size_t slot = static_cast<size_t>(r % kAheadSlots);
-  AheadChoice& choice = ahead.choices[slot];
+  AheadChoice& choice = ahead.slots[slot].choice;
   choice.count = 0;
   const FastEdge& edge = ahead.edges[slot];
   if (edge.D == -1 || r < ahead.driverAt.load(std::memory_order_relaxed) ||
@@ -53,15 +54,16 @@ void SearchLoop(void* context) {
     if (next < end) {
       for (; next < end; ++next) {
         SearchRecord(ahead, next);
+        ahead.slots[next % kAheadSlots].madeFor.store(next, std::memory_order_release);
         ahead.searched.store(next + 1, std::memory_order_release);
       }
       continue;
     }
-    // Sleeping is announced before handedOver is read again, and the driver
-    // reads it after it hands over: one of the two sees the other.
+    // Sleeping is announced before handedOver is read again; the driver
+    // looks for it on every record it hands over.
     Acquire(ahead.lock);
-    ahead.sleeping.store(true, std::memory_order_seq_cst);
-    while (!ahead.stopping && ahead.handedOver.load(std::memory_order_seq_cst) == next)
+    ahead.sleeping.store(true, std::memory_order_relaxed);
+    while (!ahead.stopping && ahead.handedOver.load(std::memory_order_acquire) == next)
       WaitForWake(ahead.lock);
     ahead.sleeping.store(false, std::memory_order_relaxed);
     const bool stopping = ahead.stopping;
@@ -82,12 +84,14 @@ bool StartSearchAhead(SearchAhead& ahead, const TriangulationState& state, const
   ahead.toleranceSquared = state.toleranceSquared;
   ahead.first = 0;  // the driver works the front from its first record
   ahead.handedOver.store(ahead.first, std::memory_order_relaxed);
+  ahead.handedOverHere = ahead.first;
   ahead.searched.store(ahead.first, std::memory_order_relaxed);
+  ahead.searchedSeen = ahead.first;
   ahead.driverAt.store(ahead.first, std::memory_order_relaxed);
   ahead.edges.reset(new (std::nothrow) FastEdge[kAheadSlots]);
-  ahead.choices.reset(new (std::nothrow) AheadChoice[kAheadSlots]);
+  ahead.slots.reset(new (std::nothrow) AheadSlot[kAheadSlots]);
   ahead.dropped.reset(new (std::nothrow) std::atomic<uint8_t>[kAheadSlots]);
-  if (!ahead.edges || !ahead.choices || !ahead.dropped)
+  if (!ahead.edges || !ahead.slots || !ahead.dropped)
     return false;
   for (int32_t j = 0; j < kAheadSlots; ++j)
     ahead.dropped[j].store(0, std::memory_order_relaxed);
@@ -112,15 +116,19 @@ bool StartSearchAhead(SearchAhead& ahead, const TriangulationState& state, const
 
 void HandOverAhead(SearchAhead& ahead, const TriangulationState& state) {
   const int32_t current = state.currentEdge;
-  ahead.driverAt.store(current, std::memory_order_relaxed);
-  const int32_t from = ahead.handedOver.load(std::memory_order_relaxed);
+  // The searcher passes by records the driver has passed; it need not know
+  // to the record.
+  if (current % 16 == 0)
+    ahead.driverAt.store(current, std::memory_order_relaxed);
+  const int32_t from = ahead.handedOverHere;
   const int32_t last = std::min(state.lastEdge, current + kAheadDistance);
   if (from > last)
     return;
   // A slot is free again once the searcher is done with the record a ring
-  // before.
-  const int32_t free = ahead.searched.load(std::memory_order_acquire) + kAheadSlots - 1;
-  const int32_t to = std::min(last, free);
+  // before; what it was done with is read again only when the ring seems full.
+  if (last > ahead.searchedSeen + kAheadSlots - 1)
+    ahead.searchedSeen = ahead.searched.load(std::memory_order_acquire);
+  const int32_t to = std::min(last, ahead.searchedSeen + kAheadSlots - 1);
   // The record handed over next is rarely in cache: ask for it now.
   constexpr int32_t kAskAhead = 4;
   if (to + kAskAhead <= state.lastEdge) {
@@ -139,36 +147,48 @@ void HandOverAhead(SearchAhead& ahead, const TriangulationState& state) {
       edge.D = -1;
     else
       edge = FastEdgeOf(state.edges[r]);
-    if (ahead.mode == AheadMode::kInline)
+    if (ahead.mode == AheadMode::kInline) {
       SearchRecord(ahead, r);
+      ahead.slots[r % kAheadSlots].madeFor.store(r, std::memory_order_relaxed);
+    }
   }
   if (to < from)
     return;
+  ahead.handedOverHere = to + 1;
   if (ahead.mode == AheadMode::kInline) {
-    ahead.handedOver.store(to + 1, std::memory_order_relaxed);
     ahead.searched.store(to + 1, std::memory_order_relaxed);
+    ahead.searchedSeen = to + 1;
     return;
   }
-  ahead.handedOver.store(to + 1, std::memory_order_seq_cst);
-  if (to + 1 - ahead.searched.load(std::memory_order_relaxed) >= kAheadWakeEvery &&
-      ahead.sleeping.load(std::memory_order_seq_cst)) {
-    Acquire(ahead.lock);
-    WakeAll(ahead.lock);
-    Release(ahead.lock);
+  ahead.handedOver.store(to + 1, std::memory_order_release);
+  // A searcher that has just gone to sleep may not be seen asleep yet: it is
+  // woken a record later then (the driver looks on every record and never
+  // waits for it, and stopping wakes it under the lock). A sleeping searcher
+  // writes nothing, so reading how far it got costs little then.
+  if (ahead.sleeping.load(std::memory_order_relaxed)) {
+    ahead.searchedSeen = ahead.searched.load(std::memory_order_acquire);
+    if (to + 1 - ahead.searchedSeen >= kAheadWakeEvery) {
+      Acquire(ahead.lock);
+      WakeAll(ahead.lock);
+      Release(ahead.lock);
+    }
   }
 }
 
 void DropAhead(SearchAhead& ahead, int32_t i) {
-  if (i >= ahead.first && i < ahead.handedOver.load(std::memory_order_relaxed) &&
-      i >= ahead.searched.load(std::memory_order_relaxed))
+  // Searched already or not: the mark is cleared when the slot is handed
+  // over again.
+  if (i >= ahead.first && i < ahead.handedOverHere)
     ahead.dropped[i % kAheadSlots].store(1, std::memory_order_relaxed);
 }
 
 const AheadChoice* ChoiceAhead(const SearchAhead& ahead, int32_t i) {
-  if (i < ahead.first || i >= ahead.searched.load(std::memory_order_acquire))
+  if (i < ahead.first)
     return nullptr;
-  const AheadChoice& choice = ahead.choices[static_cast<size_t>(i % kAheadSlots)];
-  return choice.count > 0 ? &choice : nullptr;
+  const AheadSlot& slot = ahead.slots[static_cast<size_t>(i % kAheadSlots)];
+  if (slot.madeFor.load(std::memory_order_acquire) != i)
+    return nullptr;
+  return slot.choice.count > 0 ? &slot.choice : nullptr;
 }
 
 void StopSearchAhead(SearchAhead& ahead) {

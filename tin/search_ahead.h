@@ -29,6 +29,13 @@ constexpr int32_t kAheadLeastPoints = 20000;
 // record over.
 enum class AheadMode { kThread, kInline };
 
+// One slot of the ring: a choice and the record it was made for, published
+// last, on a cache line of its own.
+struct alignas(64) AheadSlot {
+  AheadChoice choice;
+  std::atomic<int32_t> madeFor{-1};
+};
+
 struct SearchAhead {
   AheadMode mode = AheadMode::kThread;
   // Read by the searcher; fixed while it runs.
@@ -40,7 +47,7 @@ struct SearchAhead {
   // Slot r % kAheadSlots: the edge of record r (D -1: nothing to search) and
   // the choice made for it.
   std::unique_ptr<FastEdge[]> edges;
-  std::unique_ptr<AheadChoice[]> choices;
+  std::unique_ptr<AheadSlot[]> slots;
   // Set by the driver when a record handed over is closed before the
   // searcher reaches it: no search is wanted any more.
   std::unique_ptr<std::atomic<uint8_t>[]> dropped;
@@ -50,12 +57,19 @@ struct SearchAhead {
   int32_t recent[kRecentTriangles][3] = {};
   int32_t recentNext = 0;
 
+  // The driver's own: records handed over, and what it last read of searched.
+  int32_t handedOverHere = 0;
+  int32_t searchedSeen = 0;
+
   // Records below handedOver have their edge in the ring; those below
-  // searched have their choice (or none); the driver works driverAt.
-  std::atomic<int32_t> handedOver{0};
-  std::atomic<int32_t> searched{0};
-  std::atomic<int32_t> driverAt{0};
-  std::atomic<bool> sleeping{false};
+  // searched have their choice (or none); the driver works near driverAt.
+  // Each is written by one side only and kept on a cache line of its own,
+  // so that the other side's reads do not pull the writer's line away on
+  // every record.
+  alignas(64) std::atomic<int32_t> handedOver{0};
+  alignas(64) std::atomic<int32_t> searched{0};
+  alignas(64) std::atomic<int32_t> driverAt{0};
+  alignas(64) std::atomic<bool> sleeping{false};
   bool stopping = false;  // under lock
   HandOverLock* lock = nullptr;
   SideThread* thread = nullptr;
