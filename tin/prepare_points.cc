@@ -60,6 +60,46 @@ void SortPoints(Point3* points, int32_t n) {
   std::stable_sort(points, points + n, PointBefore);
 }
 
+// Flags the points after the kept point j that lie in its tolerance square:
+// x at most x + tolerance (they are sorted by x, so none lies below) and y
+// within the tolerance (NearlyEqual). Points of equal x follow one another
+// in ascending y, so in such a run (a column of a gridded survey) the ones
+// near y lie together: they are found by halving instead of read one by one,
+// which made a grid cost the square of its column length.
+void DropNearPoints(const TriangulationState& state, const Point3* points, int32_t n, int32_t j,
+                    uint8_t* dropped) {
+  const double y = points[j].y, tolerance = state.tolerance;
+  const double limit = points[j].x + tolerance;
+  for (int32_t k = j + 1; k < n && points[k].x <= limit;) {
+    const double x = points[k].x;
+    // The run of this x is [k, end): galloping to its end, then halving.
+    int32_t end = k + 1;
+    if (end < n && points[end].x == x) {
+      int32_t inside = end, step = 1;
+      while (inside + step < n && points[inside + step].x == x) {
+        inside += step;
+        step *= 2;
+      }
+      int32_t outside = std::min(inside + step, n);
+      while (outside - inside > 1) {
+        const int32_t middle = inside + (outside - inside) / 2;
+        if (points[middle].x == x)
+          inside = middle;
+        else
+          outside = middle;
+      }
+      end = outside;
+    }
+    // y - points' y rounds monotonically in their y: those below the square
+    // come first, then those in it (the differences NearlyEqual takes).
+    const Point3* first = std::partition_point(
+        points + k, points + end, [&](const Point3& p) { return p.y - y < -tolerance; });
+    for (const Point3* p = first; p != points + end && p->y - y <= tolerance; ++p)
+      dropped[p - points] = 1;
+    k = end;
+  }
+}
+
 }  // namespace
 
 int32_t PreparePoints(TriangulationState& state, int32_t* count, Point3* points) {
@@ -82,13 +122,7 @@ int32_t PreparePoints(TriangulationState& state, int32_t* count, Point3* points)
       ++droppedCount;
       continue;
     }
-    const double limit = points[j].x + state.tolerance;
-    for (int32_t k = j + 1; k < n; ++k) {
-      if (points[k].x > limit)
-        break;
-      if (NearlyEqual(state, points[k].y, y))
-        dropped[k] = 1;
-    }
+    DropNearPoints(state, points, n, j, dropped.get());
     if (droppedCount > 0)
       points[j - droppedCount] = points[j];
   }

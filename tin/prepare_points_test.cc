@@ -104,6 +104,66 @@ TEST(PreparePoints, SignedZerosKeepTheirInputOrder) {
   }
 }
 
+// The duplicate rule read one point after another: each kept point drops
+// every later point with x up to its x + tolerance and y within tolerance.
+std::vector<Point3> KeptByTheRule(std::vector<Point3> points, double tolerance) {
+  std::stable_sort(points.begin(), points.end(),
+                   [](const Point3& a, const Point3& b) { return ComparePoints(a, b) < 0; });
+  std::vector<uint8_t> dropped(points.size(), 0);
+  std::vector<Point3> kept;
+  for (size_t j = 0; j < points.size(); ++j) {
+    if (dropped[j])
+      continue;
+    kept.push_back(points[j]);
+    for (size_t k = j + 1; k < points.size() && points[k].x <= points[j].x + tolerance; ++k)
+      if (std::fabs(points[k].y - points[j].y) <= tolerance)
+        dropped[k] = 1;
+  }
+  return kept;
+}
+
+TEST(PreparePoints, ColumnsDropWhatTheRuleDrops) {
+  // Points of equal x are searched by halving; the kept points must be the
+  // rule's, bit for bit, where columns hold points within the tolerance of
+  // each other, at exactly the tolerance, and next to columns closer than it.
+  const double tolerance = 1e-3;
+  struct Case {
+    const char* name;
+    std::vector<Point3> points;
+  } cases[] = {
+      {"grid", {}}, {"near duplicates in columns", {}}, {"columns closer than the tolerance", {}},
+      {"differences of exactly the tolerance", {}}, {"zeros of both signs", {}},
+  };
+  uint64_t pick = 3;
+  auto next = [&] {
+    pick = pick * 6364136223846793005ull + 1442695040888963407ull;
+    return pick >> 33;
+  };
+  for (int i = 0; i < 300 * 300; ++i)
+    cases[0].points.push_back({static_cast<double>(i % 300), static_cast<double>(i / 300), 1});
+  for (int i = 0; i < 40000; ++i)  // chains of points 0.4 to 1.2 tolerances apart
+    cases[1].points.push_back(
+        {static_cast<double>(next() % 50), (next() % 4000) * 0.8e-3 * (1 + (next() % 3) * 0.5), 0});
+  for (int i = 0; i < 40000; ++i)
+    cases[2].points.push_back(
+        {(next() % 100) * 0.4e-3, static_cast<double>(next() % 2000) * 1e-3, 0});
+  for (int i = 0; i < 20000; ++i)
+    cases[3].points.push_back({static_cast<double>(next() % 20), (next() % 500) * tolerance, 0});
+  for (int i = 0; i < 20000; ++i) {
+    const double x = static_cast<double>(next() % 3) - 1, y = static_cast<double>(next() % 3) - 1;
+    cases[4].points.push_back(
+        {x == 0 && next() % 2 ? -0.0 : x, y == 0 && next() % 2 ? -0.0 : y, 0});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<Point3> expected = KeptByTheRule(c.points, tolerance);
+    const Prepared p = Prepare(c.points, tolerance);
+    ASSERT_EQ(p.result, 0);
+    ASSERT_EQ(p.points.size(), expected.size());
+    EXPECT_EQ(std::memcmp(p.points.data(), expected.data(), expected.size() * sizeof(Point3)), 0);
+  }
+}
+
 TEST(PreparePoints, LargeJobsSortAsOneStableSort) {
   // Large jobs are sorted in two halves on two threads and merged. Few
   // distinct coordinates and zeros of both signs make many equal points, so
