@@ -11,13 +11,21 @@
 void AdviseLargePages(void* start, size_t bytes);
 
 // An array of count elements on large pages where the system gives them,
-// each element value-initialised; null without the memory.
+// left as allocated, for a caller that writes every element before reading
+// it; null without the memory.
+template <typename T>
+std::unique_ptr<T[]> NewLargeArrayForOverwrite(size_t count) {
+  std::unique_ptr<T[]> array(new (std::nothrow) T[count]);
+  if (array)
+    AdviseLargePages(array.get(), count * sizeof(T));
+  return array;
+}
+
+// The same with each element value-initialised.
 template <typename T>
 std::unique_ptr<T[]> NewLargeArray(size_t count) {
-  std::unique_ptr<T[]> array(new (std::nothrow) T[count]);
-  if (array) {
-    AdviseLargePages(array.get(), count * sizeof(T));
+  std::unique_ptr<T[]> array = NewLargeArrayForOverwrite<T>(count);
+  if (array)
     std::fill_n(array.get(), count, T{});
-  }
   return array;
 }

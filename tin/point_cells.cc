@@ -36,10 +36,10 @@ bool BuildPointCells(PointCells& cells, int32_t n, const Point3* points) {
   cells.inverseHeight = cells.rows / (height > 0 ? height : 1.0) * (1 - 1e-12);
   const int64_t total = int64_t{cells.columns} * cells.rows;
   cells.cellStart = NewLargeArray<int32_t>(static_cast<size_t>(total + 1));
-  cells.cellPoints = NewLargeArray<int32_t>(static_cast<size_t>(n));
-  cells.cellXY = NewLargeArray<double>(2 * static_cast<size_t>(n));
-  cells.slotOf = NewLargeArray<int32_t>(static_cast<size_t>(n));
-  cells.openCount = NewLargeArray<uint8_t>(static_cast<size_t>(total));
+  cells.cellPoints = NewLargeArrayForOverwrite<int32_t>(static_cast<size_t>(n));
+  cells.cellXY = NewLargeArrayForOverwrite<double>(2 * static_cast<size_t>(n));
+  cells.slotOf = NewLargeArrayForOverwrite<int32_t>(static_cast<size_t>(n));
+  cells.openCount = NewLargeArrayForOverwrite<uint8_t>(static_cast<size_t>(total));
   if (!cells.cellStart || !cells.cellPoints || !cells.cellXY || !cells.slotOf ||
       !cells.openCount) {
     cells.cellStart.reset();
@@ -50,9 +50,7 @@ bool BuildPointCells(PointCells& cells, int32_t n, const Point3* points) {
     return false;
   }
   int32_t* start = cells.cellStart.get();
-  auto cellOf = [&](const Point3& p) {
-    return RowOf(cells, p.y) * static_cast<int64_t>(cells.columns) + ColumnOf(cells, p.x);
-  };
+  auto cellOf = [&](const Point3& p) { return CellOf(cells, p.x, p.y); };
   for (int32_t i = 0; i < n; ++i)
     ++start[cellOf(points[i]) + 1];
   for (int64_t c = 0; c < total; ++c)

@@ -48,6 +48,11 @@ inline int32_t RowOf(const PointCells& cells, double y) {
   return ClampedCell((y - cells.originY) * cells.inverseHeight, cells.rows);
 }
 
+// The cell number (row * columns + column) that holds position x, y.
+inline int64_t CellOf(const PointCells& cells, double x, double y) {
+  return RowOf(cells, y) * static_cast<int64_t>(cells.columns) + ColumnOf(cells, x);
+}
+
 // Lists point k as closed or open by its angle sum now. The search ahead
 // reads the lists on its own thread while the driver marks them: both go
 // through atomic accesses, relaxed, since the driver checks the marks of
@@ -58,10 +63,8 @@ inline void MarkClosedPoint(PointCells& cells, int32_t k, bool closed) {
   if ((__atomic_load_n(listed, __ATOMIC_RELAXED) < 0) == closed)
     return;
   __atomic_store_n(listed, closed ? ~k : k, __ATOMIC_RELAXED);
-  const double x = cells.cellXY[2 * static_cast<size_t>(slot)];
-  const double y = cells.cellXY[2 * static_cast<size_t>(slot) + 1];
-  uint8_t& open = cells.openCount[RowOf(cells, y) * static_cast<int64_t>(cells.columns) +
-                                  ColumnOf(cells, x)];
+  uint8_t& open = cells.openCount[CellOf(cells, cells.cellXY[2 * static_cast<size_t>(slot)],
+                                         cells.cellXY[2 * static_cast<size_t>(slot) + 1])];
   if (open != kManyOpen)
     open = static_cast<uint8_t>(closed ? open - 1 : open + 1);
 }

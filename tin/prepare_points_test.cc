@@ -168,7 +168,7 @@ TEST(PreparePoints, LargeJobsSortAsOneStableSort) {
   // Large jobs are sorted in two halves on two threads and merged. Few
   // distinct coordinates and zeros of both signs make many equal points, so
   // any change of their input order shows in which one is kept: the result
-  // must be that of the same points handed in already stably sorted.
+  // must be the rule's after one stable sort.
   std::vector<Point3> points;
   uint64_t pick = 7;
   for (int32_t i = 0; i < 250000; ++i) {
@@ -180,15 +180,11 @@ TEST(PreparePoints, LargeJobsSortAsOneStableSort) {
     points.push_back({x == 0 && negativeZero ? -0.0 : x, y == 0 && !negativeZero ? -0.0 : y,
                       z});
   }
-  std::vector<Point3> sorted = points;
-  std::stable_sort(sorted.begin(), sorted.end(),
-                   [](const Point3& a, const Point3& b) { return ComparePoints(a, b) < 0; });
+  const std::vector<Point3> expected = KeptByTheRule(points, 0);
   const Prepared split = Prepare(points, 0);
-  const Prepared whole = Prepare(sorted, 0);
   ASSERT_EQ(split.result, 0);
-  ASSERT_EQ(split.count, whole.count);
-  EXPECT_EQ(std::memcmp(split.points.data(), whole.points.data(),
-                        split.points.size() * sizeof(Point3)),
+  ASSERT_EQ(split.points.size(), expected.size());
+  EXPECT_EQ(std::memcmp(split.points.data(), expected.data(), expected.size() * sizeof(Point3)),
             0);
 }
 

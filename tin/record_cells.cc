@@ -51,7 +51,7 @@ bool StartRecordCells(TriangulationState& state) {
   rc.coarseColumns = (cells.columns + kCoarseCells - 1) / kCoarseCells;
   rc.coarseRows = (cells.rows + kCoarseCells - 1) / kCoarseCells;
   const int64_t blocks = int64_t{rc.coarseColumns} * rc.coarseRows;
-  rc.head = NewLargeArray<int32_t>(static_cast<size_t>(total));
+  rc.head = NewLargeArrayForOverwrite<int32_t>(static_cast<size_t>(total));
   rc.coarseHead.reset(new (std::nothrow) int32_t[static_cast<size_t>(blocks)]);
   if (!rc.head || !rc.coarseHead)
     return false;

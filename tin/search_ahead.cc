@@ -48,7 +48,7 @@ void SearchRecord(SearchAhead& ahead, int32_t r) {
 // The searcher: works what is handed over, sleeps when it has caught up.
 void SearchLoop(void* context) {
   SearchAhead& ahead = *static_cast<SearchAhead*>(context);
-  int32_t next = ahead.first;
+  int32_t next = 0;  // the driver works the front from its first record
   for (;;) {
     const int32_t end = ahead.handedOver.load(std::memory_order_acquire);
     if (next < end) {
@@ -82,12 +82,6 @@ bool StartSearchAhead(SearchAhead& ahead, const TriangulationState& state, const
   ahead.points = points;
   ahead.sums = state.angleSum.get();
   ahead.toleranceSquared = state.toleranceSquared;
-  ahead.first = 0;  // the driver works the front from its first record
-  ahead.handedOver.store(ahead.first, std::memory_order_relaxed);
-  ahead.handedOverHere = ahead.first;
-  ahead.searched.store(ahead.first, std::memory_order_relaxed);
-  ahead.searchedSeen = ahead.first;
-  ahead.driverAt.store(ahead.first, std::memory_order_relaxed);
   ahead.edges.reset(new (std::nothrow) FastEdge[kAheadSlots]);
   ahead.slots.reset(new (std::nothrow) AheadSlot[kAheadSlots]);
   ahead.dropped.reset(new (std::nothrow) std::atomic<uint8_t>[kAheadSlots]);
@@ -178,13 +172,11 @@ void HandOverAhead(SearchAhead& ahead, const TriangulationState& state) {
 void DropAhead(SearchAhead& ahead, int32_t i) {
   // Searched already or not: the mark is cleared when the slot is handed
   // over again.
-  if (i >= ahead.first && i < ahead.handedOverHere)
+  if (i < ahead.handedOverHere)
     ahead.dropped[i % kAheadSlots].store(1, std::memory_order_relaxed);
 }
 
 const AheadChoice* ChoiceAhead(const SearchAhead& ahead, int32_t i) {
-  if (i < ahead.first)
-    return nullptr;
   const AheadSlot& slot = ahead.slots[static_cast<size_t>(i % kAheadSlots)];
   if (slot.madeFor.load(std::memory_order_acquire) != i)
     return nullptr;

@@ -43,7 +43,6 @@ struct SearchAhead {
   const Point3* points = nullptr;
   const int32_t* sums = nullptr;
   double toleranceSquared = 0;
-  int32_t first = 0;  // the first record handed over
   // Slot r % kAheadSlots: the edge of record r (D -1: nothing to search) and
   // the choice made for it.
   std::unique_ptr<FastEdge[]> edges;
