@@ -53,6 +53,12 @@ void SearchLoop(void* context) {
     const int32_t end = ahead.handedOver.load(std::memory_order_acquire);
     if (next < end) {
       for (; next < end; ++next) {
+        // Caught up by the driver, the searcher would search the records the
+        // driver is searching itself, each done twice and used once: it
+        // leaps ahead instead and leaves the records between to the driver.
+        const int32_t at = ahead.driverAt.load(std::memory_order_relaxed);
+        if (next < at + kAheadCaughtUp)
+          next = std::min(end - 1, at + kAheadLeap);
         SearchRecord(ahead, next);
         ahead.slots[next % kAheadSlots].madeFor.store(next, std::memory_order_release);
         ahead.searched.store(next + 1, std::memory_order_release);
@@ -112,7 +118,7 @@ void HandOverAhead(SearchAhead& ahead, const TriangulationState& state) {
   const int32_t current = state.currentEdge;
   // The searcher passes by records the driver has passed; it need not know
   // to the record.
-  if (current % 16 == 0)
+  if (current % kAheadTellEvery == 0)
     ahead.driverAt.store(current, std::memory_order_relaxed);
   const int32_t from = ahead.handedOverHere;
   const int32_t last = std::min(state.lastEdge, current + kAheadDistance);

@@ -21,6 +21,12 @@ constexpr int32_t kAheadWakeEvery = 64;
 // A record is mostly closed by a triangle built a few records before it;
 // the searcher remembers this many of its own.
 constexpr int32_t kRecentTriangles = 16;
+// A searcher fewer than kAheadCaughtUp records ahead of where the driver
+// last said it was leaps to kAheadLeap records past that place (the driver
+// says so every kAheadTellEvery records).
+constexpr int32_t kAheadTellEvery = 16;
+constexpr int32_t kAheadCaughtUp = 16;
+constexpr int32_t kAheadLeap = 32;
 // Below this many points a job is over before a thread would pay.
 constexpr int32_t kAheadLeastPoints = 20000;
 
