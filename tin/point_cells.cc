@@ -1,10 +1,60 @@
 // Counting sort of the point indices into a grid of about two points a cell.
 #include "tin/point_cells.h"
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <new>
+#include <vector>
 
 #include "platform/large_pages.h"
+
+namespace {
+
+// Points whose blocks hold on average this many times the blocks' mean are
+// crowded enough to pay for smaller cells.
+constexpr double kCrowded = 4;
+
+// The side of square cells: about two points a cell over the extent, the
+// same cells for every survey that is not crowded. In a survey of tight
+// clusters a search there would read dozens of points a cell: its cells
+// hold about two points at the density that a point sees on average around
+// it (from blocks of about 64 points), but there are at most n of them,
+// which bounds their memory and the empty cells read between the clusters.
+double DenseSide(int32_t n, const Point3* points, double minX, double minY, double width,
+                 double height) {
+  const double area = width * height;
+  const double widest = std::sqrt(area / (n / 2.0 + 1));
+  const double narrowest = std::sqrt(area / (n + 1.0));
+  // Blocks of about 64 points on average.
+  const double blockSide = std::sqrt(area / (n / 64.0 + 1));
+  const int32_t columns = static_cast<int32_t>(std::min(4096.0, std::floor(width / blockSide) + 1));
+  const int32_t rows = static_cast<int32_t>(std::min(4096.0, std::floor(height / blockSide) + 1));
+  std::vector<int32_t> counts;
+  try {
+    counts.assign(static_cast<size_t>(columns) * rows, 0);
+  } catch (const std::bad_alloc&) {
+    return widest;
+  }
+  const double inverseWidth = columns / width * (1 - 1e-12);
+  const double inverseHeight = rows / height * (1 - 1e-12);
+  for (int32_t i = 0; i < n; ++i)
+    ++counts[static_cast<size_t>(ClampedCell((points[i].y - minY) * inverseHeight, rows)) *
+                 columns +
+             ClampedCell((points[i].x - minX) * inverseWidth, columns)];
+  // The number of points in a point's block, on average over the points.
+  double squares = 0;
+  for (const int32_t c : counts)
+    squares += static_cast<double>(c) * c;
+  const double seen = squares / n;
+  const double blockArea = area / (static_cast<double>(columns) * rows);
+  const double side = std::sqrt(2 * blockArea / seen);
+  if (seen < kCrowded * n / (static_cast<double>(columns) * rows))
+    return widest;
+  return std::min(widest, std::max(narrowest, side));
+}
+
+}  // namespace
 
 bool BuildPointCells(PointCells& cells, int32_t n, const Point3* points) {
   double minX = points[0].x, maxX = minX, minY = points[0].y, maxY = minY;
@@ -19,7 +69,7 @@ bool BuildPointCells(PointCells& cells, int32_t n, const Point3* points) {
   // Square cells over the extent; a flat extent gets one strip of cells.
   double side;
   if (width > 0 && height > 0)
-    side = std::sqrt(width * height / wanted);
+    side = DenseSide(n, points, minX, minY, width, height);
   else
     side = (width > height ? width : height) / wanted;
   if (!(side > 0))

@@ -64,4 +64,40 @@ TEST(PointCells, OpenCountsFollowTheMarks) {
   }
 }
 
+// Cells shrink only for crowded surveys, and never to more than one a point.
+TEST(PointCells, OnlyCrowdedSurveysGetSmallerCells) {
+  struct Case {
+    const char* name;
+    double clustered;  // share of the points in four tight clusters
+    double leastPerPoint, mostPerPoint;  // cells per point
+  } cases[] = {
+      {"even", 0, 0.45, 0.55},
+      {"a tenth in clusters", 0.1, 0.45, 0.55},
+      {"crowded", 0.9, 0.9, 1.05},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    uint64_t pick = 7;
+    auto uniform = [&]() {
+      pick = pick * 6364136223846793005ull + 1442695040888963407ull;
+      return static_cast<double>(pick >> 11) * 0x1.0p-53;
+    };
+    const int32_t n = 20000;
+    std::vector<Point3> points;
+    for (int32_t i = 0; i < n; ++i) {
+      if (i < c.clustered * n) {
+        const double cx = 100 + 600 * (i % 2), cy = 100 + 600 * (i % 4 / 2);
+        points.push_back({cx + 5 * uniform(), cy + 5 * uniform(), 0});
+      } else {
+        points.push_back({1000 * uniform(), 1000 * uniform(), 0});
+      }
+    }
+    PointCells cells;
+    ASSERT_TRUE(BuildPointCells(cells, n, points.data()));
+    const double perPoint = static_cast<double>(cells.columns) * cells.rows / n;
+    EXPECT_GE(perPoint, c.leastPerPoint);
+    EXPECT_LE(perPoint, c.mostPerPoint);
+  }
+}
+
 }  // namespace

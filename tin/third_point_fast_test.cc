@@ -400,6 +400,7 @@ TEST(TriangulatePointsWith, FastSearchMatchesTheWrittenWalkOnEveryKind) {
       {JobKind::kCrossingBreaklines, Checks::kDistinct},
       {JobKind::kOpenBoundary, Checks::kEdges},
       {JobKind::kHolesWithoutBoundary, Checks::kEdges},
+      {JobKind::kCrowdedClusters, Checks::kWhole},
   };
   static_assert(sizeof cases / sizeof cases[0] == static_cast<size_t>(JobKind::kCount),
                 "a kind is missing");

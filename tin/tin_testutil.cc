@@ -439,6 +439,7 @@ const char* JobKindName(JobKind kind) {
     case JobKind::kCrossingBreaklines: return "crossing breaklines";
     case JobKind::kOpenBoundary: return "open boundary";
     case JobKind::kHolesWithoutBoundary: return "holes without boundary";
+    case JobKind::kCrowdedClusters: return "crowded clusters";
     case JobKind::kCount: break;
   }
   return "?";
@@ -592,6 +593,25 @@ TinJob MakeJob(JobKind kind, int count, uint64_t seed, int32_t option) {
       b.Scatter(std::max(0, count - static_cast<int>(b.job.points.size())), 100, 100, 0);
       const Point3 a = b.job.points.front(), c = b.job.points.back();
       b.Segment(a, c, 0);
+      break;
+    }
+    case JobKind::kCrowdedClusters: {
+      // Nine points in ten within a few tenths of four centres, the rest
+      // spread thinly: the point cells are sized for the clusters.
+      double centres[4][2];
+      for (auto& c : centres) {
+        c[0] = b.random.Uniform(5, 45);
+        c[1] = b.random.Uniform(5, 45);
+      }
+      while (static_cast<int>(b.job.points.size()) < count) {
+        const size_t k = b.job.points.size();
+        if (k % 10 == 9) {
+          b.Add(b.random.Uniform(0, 50), b.random.Uniform(0, 50));
+          continue;
+        }
+        const double* c = centres[k % 4];
+        b.Add(c[0] + 0.3 * b.random.Gauss(), c[1] + 0.3 * b.random.Gauss());
+      }
       break;
     }
     case JobKind::kCount:

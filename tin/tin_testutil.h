@@ -66,6 +66,7 @@ enum class JobKind {
   kCrossingBreaklines,    // boundary, holes and breaklines crossing them
   kOpenBoundary,          // boundary and a hole with segments missing
   kHolesWithoutBoundary,  // hole codes and plain breaklines only
+  kCrowdedClusters,       // tight clusters in a thin spread: smaller point cells
   kCount
 };
 
