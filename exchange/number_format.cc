@@ -16,10 +16,11 @@ constexpr char kDigitPairs[] =
 
 // Writes the decimal digits of v and returns the end. The digits are counted
 // first and written from the last one back, straight into out: a copy of a
-// varying length is a library call per number.
-char* WriteDigits(char* out, uint64_t v) {
+// varying length is a library call per number. 32 bits, since the 32-bit
+// worker divides 64-bit numbers by a library call per division.
+char* WriteDigits(char* out, uint32_t v) {
   int count = 1;
-  for (uint64_t power = 10; count < 20 && v >= power; power *= 10)
+  for (uint64_t power = 10; count < 10 && v >= power; power *= 10)
     ++count;
   char* const end = out + count;
   char* at = end;
@@ -78,12 +79,26 @@ char* FormatFixed6(char* out, double value) {
   double ulp = NextUp(scaled) - scaled;
   if (std::fabs(fraction - 0.5) <= ulp)
     return FormatFixedSlow(out, value, 6);
-  uint64_t rounded = static_cast<uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
+  // The rounded value, its whole part and its decimals, exactly in doubles
+  // and 32-bit integers (all below 2^53; the 32-bit worker would divide
+  // 64-bit integers by a library call). The whole part is estimated by a
+  // product, off by at most one, and set right by the remainder, which is
+  // exact.
+  const double rounded = whole + (fraction > 0.5 ? 1 : 0);
+  int32_t integer = static_cast<int32_t>(rounded * 1e-6);
+  double rest = rounded - integer * 1e6;
+  if (rest < 0) {
+    --integer;
+    rest += 1e6;
+  } else if (rest >= 1e6) {
+    ++integer;
+    rest -= 1e6;
+  }
   if (std::signbit(value))
     *out++ = '-';
-  out = WriteDigits(out, rounded / 1000000);
+  out = WriteDigits(out, static_cast<uint32_t>(integer));
   *out++ = '.';
-  uint32_t decimals = static_cast<uint32_t>(rounded % 1000000);
+  const uint32_t decimals = static_cast<uint32_t>(static_cast<int32_t>(rest));
   std::memcpy(out, kDigitPairs + 2 * (decimals / 10000), 2);
   std::memcpy(out + 2, kDigitPairs + 2 * (decimals / 100 % 100), 2);
   std::memcpy(out + 4, kDigitPairs + 2 * (decimals % 100), 2);

@@ -77,6 +77,10 @@ TEST(NumberFormat, MatchesPrintfOnRandomValues) {
     double v = std::pow(10.0, exponent(random)) * (random() & 1 ? -1 : 1);
     if (i % 4 == 0)  // values with few decimals, near the ties of the fast path
       v = std::round(v * 1e7) / 1e7;
+    if (i % 8 == 2) {  // whole numbers and a hair beside them: the decimals carry
+      const double offsets[] = {0, 4e-7, -4e-7, 6e-7, -6e-7, 1e-6, -1e-6};
+      v = std::trunc(v) + offsets[random() % 7];
+    }
     if (i % 8 == 1) {
       uint64_t bits = random();
       std::memcpy(&v, &bits, sizeof v);
