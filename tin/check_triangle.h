@@ -8,10 +8,11 @@
 
 // 0 when the triangle S, E, c may be built, 1 when it is rejected: its
 // centroid lies in an excluded region, it exists already, or a new side
-// properly crosses a scanned record (unless deferCrossingCheck is set).
-// Leaves sideLineStart, sideLineEnd (lines c-S and c-E) and matchStart,
-// matchEnd (records that join c with S and with E, or -1). Relies on the
-// search scratch that FindThirdPoint wrote for the edge S-E.
+// properly crosses a scanned record (unless deferCrossingCheck is set: then
+// such a crossing is only noted in crossingSeen). Leaves sideLineStart,
+// sideLineEnd (lines c-S and c-E) and matchStart, matchEnd (records that
+// join c with S and with E, or -1). Relies on the search scratch that
+// FindThirdPoint wrote for the edge S-E.
 int32_t CheckTriangle(TriangulationState& state, const Point3* points, int32_t S, int32_t E,
                       int32_t c);
 

@@ -95,20 +95,21 @@ inline bool Rejects(TriangulationState& state, const Candidate& k, int32_t i) {
   }
   if (!(r.minX < k.maxX && r.minY < k.maxY && r.maxX > k.minX && r.maxY > k.minY))
     return false;
-  if (k.defer)
+  if (k.defer && state.crossingSeen)
     return false;
   const RecordEnds ends = EndsOf(r);
-  if (from != k.S && to != k.S && CrossesSide(state.sideLineStart, r, ends, *k.ps, *k.pc)) {
-    state.matchStart = -1;
-    state.matchEnd = -1;
-    return true;
+  const bool crosses =
+      (from != k.S && to != k.S && CrossesSide(state.sideLineStart, r, ends, *k.ps, *k.pc)) ||
+      (from != k.E && to != k.E && CrossesSide(state.sideLineEnd, r, ends, *k.pe, *k.pc));
+  if (!crosses)
+    return false;
+  if (k.defer) {
+    state.crossingSeen = true;  // the driver's test of the chosen triangle
+    return false;
   }
-  if (from != k.E && to != k.E && CrossesSide(state.sideLineEnd, r, ends, *k.pe, *k.pc)) {
-    state.matchStart = -1;
-    state.matchEnd = -1;
-    return true;
-  }
-  return false;
+  state.matchStart = -1;
+  state.matchEnd = -1;
+  return true;
 }
 
 // The tests before any record: the centroid's region, then the candidate's
@@ -148,6 +149,7 @@ inline int32_t PrepareCandidate(TriangulationState& state, const Point3* points,
     return 1;
   state.matchStart = -1;
   state.matchEnd = -1;
+  state.crossingSeen = false;
   return 0;
 }
 

@@ -145,6 +145,9 @@ struct TriangulationState {
   // Scratch of the admissibility test for the candidate it last tested.
   LineEquation sideLineStart, sideLineEnd;
   int32_t matchStart = -1, matchEnd = -1;
+  // Under option 0 the test notes, without turning the candidate down,
+  // whether a record it read crosses a new side (see CheckTriangleFast).
+  bool crossingSeen = false;
   // The record that last turned a candidate of this edge down in the test
   // over the record cells, tried first for the next candidate; -1 at first.
   int32_t lastRejecting = -1;
@@ -160,6 +163,7 @@ struct TriangulationState {
   // What the search leaves for the driver about the chosen point.
   LineEquation chosenLineStart, chosenLineEnd;
   int32_t closeStart = -1, closeEnd = -1;
+  bool chosenCrosses = false;  // crossingSeen of the chosen point's test
   // The angle units that search added at the chosen point, at S and at E.
   int32_t addedAngle[3] = {0, 0, 0};
 };

@@ -122,6 +122,7 @@ int32_t FindThirdPoint(TriangulationState& state, int32_t n, const Point3* point
       return;
 
     state.chosenLineStart = state.sideLineStart;
+    state.chosenCrosses = state.crossingSeen;
     state.chosenLineEnd = state.sideLineEnd;
     state.closeStart = state.matchStart;
     state.closeEnd = state.matchEnd;

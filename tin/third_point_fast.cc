@@ -508,6 +508,7 @@ bool Admits(TriangulationState& state, const Point3* points, const FastEdge& edg
   if (CheckCandidate(state, points, edge.S, edge.E, k) == 1)
     return false;
   state.chosenLineStart = state.sideLineStart;
+  state.chosenCrosses = state.crossingSeen;
   state.chosenLineEnd = state.sideLineEnd;
   state.closeStart = state.matchStart;
   state.closeEnd = state.matchEnd;

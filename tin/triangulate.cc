@@ -258,6 +258,23 @@ void PrefetchAhead(const TriangulationState& state, const Point3* points,
   });
 }
 
+// Option 0 tests the chosen triangle for crossings once, after the choice.
+// Over the record cells the chosen point's own test noted them already, and
+// passed it on everything else: the two records the choice closed since join
+// the chosen point to S or E, which no crossing test reads, and every other
+// record it read would be read again, with the same lines, boxes and skips
+// (a crossing record overlaps the triangle's box, so it is in the cells
+// either test reads).
+bool DeferredCrossing(TriangulationState& state, const Point3* points, int32_t S, int32_t E,
+                      int32_t P) {
+  if (state.recordCells.on)
+    return state.chosenCrosses;
+  state.deferCrossingCheck = 0;
+  const bool crosses = CheckCandidate(state, points, S, E, P) != 0;
+  state.deferCrossingCheck = 1;
+  return crosses;
+}
+
 int32_t RunFront(TriangulationState& state, int32_t n, const Point3* points,
                  const TriangleSink& sink, SearchAhead* ahead) {
   for (state.currentEdge = 0; state.currentEdge <= state.lastEdge; ++state.currentEdge) {
@@ -289,12 +306,8 @@ int32_t RunFront(TriangulationState& state, int32_t n, const Point3* points,
       MarkClosedPoint(state.pointCells, E, IsClosedAngleSum(sums[E]));
       MarkClosedPoint(state.pointCells, P, IsClosedAngleSum(sums[P]));
     }
-    if (state.deferCrossingCheck == 1) {
-      state.deferCrossingCheck = 0;
-      if (CheckCandidate(state, points, S, E, P) != 0)
-        return kCodeEdgeListFull;
-      state.deferCrossingCheck = 1;
-    }
+    if (state.deferCrossingCheck == 1 && DeferredCrossing(state, points, S, E, P))
+      return kCodeEdgeListFull;
     Emit(sink, points[S], points[E], points[P]);
     int32_t code;
     if (state.closeStart == -1 &&
