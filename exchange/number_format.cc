@@ -81,19 +81,15 @@ char* FormatFixed6(char* out, double value) {
     return FormatFixedSlow(out, value, 6);
   // The rounded value, its whole part and its decimals, exactly in doubles
   // and 32-bit integers (all below 2^53; the 32-bit worker would divide
-  // 64-bit integers by a library call). The whole part is estimated by a
-  // product, off by at most one, and set right by the remainder, which is
-  // exact.
+  // 64-bit integers by a library call). rounded = q 10^6 + r: the double
+  // 1e-6 is 4.5e-17 of itself low, less than half a unit in the last place,
+  // so q 10^6 times it rounds back to q, and a remainder from 1 to 999,999
+  // leaves the product above q and at least 10^-6 below q + 1, some eight
+  // units in the last place at 10^9: truncating gives q, and the remainder
+  // is exact.
   const double rounded = whole + (fraction > 0.5 ? 1 : 0);
-  int32_t integer = static_cast<int32_t>(rounded * 1e-6);
-  double rest = rounded - integer * 1e6;
-  if (rest < 0) {
-    --integer;
-    rest += 1e6;
-  } else if (rest >= 1e6) {
-    ++integer;
-    rest -= 1e6;
-  }
+  const int32_t integer = static_cast<int32_t>(rounded * 1e-6);
+  const double rest = rounded - integer * 1e6;
   if (std::signbit(value))
     *out++ = '-';
   out = WriteDigits(out, static_cast<uint32_t>(integer));

@@ -47,10 +47,10 @@ double DenseSide(int32_t n, const Point3* points, double minX, double minY, doub
   for (const int32_t c : counts)
     squares += static_cast<double>(c) * c;
   const double seen = squares / n;
-  const double blockArea = area / (static_cast<double>(columns) * rows);
-  const double side = std::sqrt(2 * blockArea / seen);
-  if (seen < kCrowded * n / (static_cast<double>(columns) * rows))
+  const double blocks = static_cast<double>(columns) * rows;
+  if (seen < kCrowded * n / blocks)
     return widest;
+  const double side = std::sqrt(2 * (area / blocks) / seen);
   return std::min(widest, std::max(narrowest, side));
 }
 

@@ -15,14 +15,14 @@
 
 namespace {
 
-// One record's choice, or none when the driver has passed it already.
+// One record's choice, or none when there is nothing to search (the search
+// loop keeps ahead of the driver by its leap).
 void SearchRecord(SearchAhead& ahead, int32_t r) {
   const size_t slot = static_cast<size_t>(r % kAheadSlots);
   AheadChoice& choice = ahead.slots[slot].choice;
   choice.count = 0;
   const FastEdge& edge = ahead.edges[slot];
-  if (edge.D == -1 || r < ahead.driverAt.load(std::memory_order_relaxed) ||
-      ahead.dropped[slot].load(std::memory_order_relaxed))
+  if (edge.D == -1 || ahead.dropped[slot].load(std::memory_order_relaxed))
     return;
   // A triangle just chosen ahead that has this edge as a side, on the far
   // side (its third corner is not D), closes the record once the driver
@@ -116,8 +116,8 @@ bool StartSearchAhead(SearchAhead& ahead, const TriangulationState& state, const
 
 void HandOverAhead(SearchAhead& ahead, const TriangulationState& state) {
   const int32_t current = state.currentEdge;
-  // The searcher passes by records the driver has passed; it need not know
-  // to the record.
+  // The searcher leaps past where the driver is; it need not know to the
+  // record.
   if (current % kAheadTellEvery == 0)
     ahead.driverAt.store(current, std::memory_order_relaxed);
   const int32_t from = ahead.handedOverHere;

@@ -146,7 +146,7 @@ struct TriangulationState {
   LineEquation sideLineStart, sideLineEnd;
   int32_t matchStart = -1, matchEnd = -1;
   // Under option 0 the test notes, without turning the candidate down,
-  // whether a record it read crosses a new side (see CheckTriangleFast).
+  // whether a record it read crosses a new side (see DeferredCrossing).
   bool crossingSeen = false;
   // The record that last turned a candidate of this edge down in the test
   // over the record cells, tried first for the next candidate; -1 at first.
