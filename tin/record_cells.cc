@@ -31,8 +31,10 @@ struct Listing {
 Listing ListingOf(TriangulationState& state, int32_t i) {
   RecordCells& rc = state.recordCells;
   const Span s = SpanOf(state, i);
-  if (s.Cells() <= kMaxRecordCells)
-    return Listing{rc.head.get(), state.pointCells.columns, s};
+  const int32_t shift = rc.fineShift;
+  const Span fine{s.c0 >> shift, s.c1 >> shift, s.r0 >> shift, s.r1 >> shift};
+  if (fine.Cells() <= kMaxRecordCells)
+    return Listing{rc.head.get(), rc.columns, fine};
   const Span blocks{s.c0 / kCoarseCells, s.c1 / kCoarseCells, s.r0 / kCoarseCells,
                     s.r1 / kCoarseCells};
   if (blocks.Cells() <= kMaxRecordCells)
@@ -46,8 +48,12 @@ bool StartRecordCells(TriangulationState& state) {
   const PointCells& cells = state.pointCells;
   if (!cells.cellStart)
     return false;
-  const int64_t total = int64_t{cells.columns} * cells.rows;
   RecordCells& rc = state.recordCells;
+  rc.fineShift = state.fullScan ? 0 : kFineShiftAsWorked;
+  const int32_t side = 1 << rc.fineShift;
+  rc.columns = (cells.columns + side - 1) / side;
+  rc.rows = (cells.rows + side - 1) / side;
+  const int64_t total = int64_t{rc.columns} * rc.rows;
   rc.coarseColumns = (cells.columns + kCoarseCells - 1) / kCoarseCells;
   rc.coarseRows = (cells.rows + kCoarseCells - 1) / kCoarseCells;
   const int64_t blocks = int64_t{rc.coarseColumns} * rc.coarseRows;

@@ -14,6 +14,12 @@
 // made each test read thousands.
 constexpr int64_t kMaxRecordCells = 16;
 constexpr int32_t kCoarseCells = 16;
+// A record cell is two by two point cells (about eight points; a shift of 1)
+// where the records worked leave the cells: a front record is mostly listed
+// once or twice, and the heads of a large survey take a quarter of the memory
+// and of the cache. Under option 2 every record stays listed, and a test
+// would read four times the records: a record cell is a point cell there.
+constexpr int32_t kFineShiftAsWorked = 1;
 
 // Turns the record cells on and lists every record there is. Needs the
 // point cells; false (and off) when they or the memory are missing.
@@ -41,7 +47,9 @@ bool VisitRecordsNear(TriangulationState& state, double x0, double x1, double y0
   const int32_t c0 = ColumnOf(cells, x0), c1 = ColumnOf(cells, x1);
   const int32_t r0 = RowOf(cells, y0), r1 = RowOf(cells, y1);
   const RecordNode* nodes = rc.nodes.data();
-  const int64_t boxCells = int64_t{c1 - c0 + 1} * (r1 - r0 + 1);
+  const int32_t shift = rc.fineShift;
+  const int32_t f0 = c0 >> shift, f1 = c1 >> shift;
+  const int64_t boxCells = int64_t{f1 - f0 + 1} * ((r1 >> shift) - (r0 >> shift) + 1);
   if (boxCells > static_cast<int64_t>(rc.nodes.size())) {
     // A box over more cells than there are nodes: every node in use instead
     // (nodes given back hold record -1), those of the blocks included.
@@ -49,9 +57,9 @@ bool VisitRecordsNear(TriangulationState& state, double x0, double x1, double y0
       if (node.record != -1 && visit(node.record))
         return true;
   } else {
-    for (int32_t r = r0; r <= r1; ++r) {
-      const int32_t* head = &rc.head[static_cast<int64_t>(r) * cells.columns];
-      for (int32_t c = c0; c <= c1; ++c)
+    for (int32_t r = r0 >> shift; r <= r1 >> shift; ++r) {
+      const int32_t* head = &rc.head[static_cast<int64_t>(r) * rc.columns];
+      for (int32_t c = f0; c <= f1; ++c)
         for (int32_t j = head[c]; j != -1; j = nodes[j].next)
           if (visit(nodes[j].record))
             return true;

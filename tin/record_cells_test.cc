@@ -41,11 +41,13 @@ TEST(RecordCells, VisitsReachTheListedRecordsOfABox) {
   struct Case {
     const char* name;
     int32_t longEvery;  // one record in this many joins far-apart points
+    bool fullScan;      // option 2: record cells of one point cell
   } cases[] = {
-      {"short records", 0},
+      {"short records", 0, false},
       // Records over more cells than a record is listed in, over more blocks
       // too: the coarse blocks and the long list.
-      {"some long records", 7},
+      {"some long records", 7, false},
+      {"option 2", 7, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -83,8 +85,9 @@ TEST(RecordCells, VisitsReachTheListedRecordsOfABox) {
       ASSERT_NE(addRecord(k), -1);
       listed.push_back(true);
     }
+    f.state.fullScan = c.fullScan;
     ASSERT_TRUE(StartRecordCells(f.state));
-    // 80 by 80 cells, 5 by 5 blocks: records across the survey are long.
+    // 80 by 80 point cells, 5 by 5 blocks: records across the survey are long.
     if (c.longEvery) {
       ASSERT_FALSE(f.state.recordCells.longRecords.empty());
     }

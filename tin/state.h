@@ -77,7 +77,11 @@ struct RecordNode {
 };
 struct RecordCells {
   bool on = false;
-  std::unique_ptr<int32_t[]> head;  // first node of each point cell, or -1
+  // First node of each record cell (1 << fineShift point cells a side), or
+  // -1, in rows of columns.
+  int32_t fineShift = 0;
+  int32_t columns = 0, rows = 0;
+  std::unique_ptr<int32_t[]> head;
   // The same for blocks of kCoarseCells by kCoarseCells point cells, which
   // list the records too long for the point cells.
   int32_t coarseColumns = 0, coarseRows = 0;

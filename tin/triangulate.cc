@@ -158,6 +158,20 @@ void MarkClosedPoints(TriangulationState& state, int32_t n) {
     MarkClosedPoint(state.pointCells, k, IsClosedAngleSum(state.angleSum[k]));
 }
 
+// Point k's angle sum has just grown by added. The marks agree with the sums
+// before every search, and a search changes only its triangle's corners, so a
+// mark is rewritten only where this step carried the sum into or out of the
+// closed window: most steps then read none of the point's cell lists, which a
+// large survey no longer holds in cache.
+void MarkChangedPoint(TriangulationState& state, int32_t k, int32_t added) {
+  const int32_t after = state.angleSum[k];
+  const int32_t before =
+      static_cast<int32_t>(static_cast<uint32_t>(after) - static_cast<uint32_t>(added));
+  const bool closed = IsClosedAngleSum(after);
+  if (closed != IsClosedAngleSum(before))
+    MarkClosedPoint(state.pointCells, k, closed);
+}
+
 // Takes out of the record cells the records that no later test reads: once
 // the breakline records are worked, a test reads only records after the one
 // being worked (except under option 2).
@@ -219,17 +233,21 @@ void PrefetchAhead(const TriangulationState& state, const Point3* points,
     const int32_t r1 = std::min(RowOf(cells, r.maxY), r0 + 1);
     for (int32_t row = r0; row <= r1; ++row)
       for (int32_t c = c0; c <= c1; ++c)
-        visit(int64_t{row} * cells.columns + c);
+        visit(row, c);
   };
   if (!rc.on)
     return;
   const RecordNode* nodes = rc.nodes.data();
+  // The record cell over point cell (row, column).
+  auto headOf = [&](int32_t row, int32_t column) -> const int32_t& {
+    return rc.head[int64_t{row >> rc.fineShift} * rc.columns + (column >> rc.fineShift)];
+  };
   if (next + 2 <= last)
-    eachCell(next + 2, [&](int64_t cell) { __builtin_prefetch(&rc.head[cell]); });
+    eachCell(next + 2, [&](int32_t row, int32_t c) { __builtin_prefetch(&headOf(row, c)); });
   if (next + 1 <= last)
-    eachCell(next + 1, [&](int64_t cell) {
-      if (rc.head[cell] != -1)
-        __builtin_prefetch(&nodes[rc.head[cell]]);
+    eachCell(next + 1, [&](int32_t row, int32_t c) {
+      if (headOf(row, c) != -1)
+        __builtin_prefetch(&nodes[headOf(row, c)]);
     });
   if (next > last)
     return;
@@ -243,15 +261,15 @@ void PrefetchAhead(const TriangulationState& state, const Point3* points,
     __builtin_prefetch(&state.angleSum[P]);
     __builtin_prefetch(&cells.cellPoints[choice->slots[choice->count - 1]]);
   }
-  eachCell(next, [&](int64_t cell) {
-    const int32_t j = rc.head[cell];
+  eachCell(next, [&](int32_t row, int32_t c) {
+    const int32_t j = headOf(row, c);
     if (j != -1) {
       __builtin_prefetch(&state.edges[nodes[j].record]);
       if (nodes[j].next != -1)
         __builtin_prefetch(&nodes[nodes[j].next]);
     }
     if (!choice) {
-      const int32_t from = cells.cellStart[cell];
+      const int32_t from = cells.cellStart[int64_t{row} * cells.columns + c];
       __builtin_prefetch(&cells.cellXY[2 * static_cast<size_t>(from)]);
       __builtin_prefetch(&cells.cellPoints[from]);
     }
@@ -301,10 +319,9 @@ int32_t RunFront(TriangulationState& state, int32_t n, const Point3* points,
     }
     RetireClosedRecords(state);
     if (state.fastSearch) {
-      const int32_t* sums = state.angleSum.get();
-      MarkClosedPoint(state.pointCells, S, IsClosedAngleSum(sums[S]));
-      MarkClosedPoint(state.pointCells, E, IsClosedAngleSum(sums[E]));
-      MarkClosedPoint(state.pointCells, P, IsClosedAngleSum(sums[P]));
+      MarkChangedPoint(state, P, state.addedAngle[0]);
+      MarkChangedPoint(state, S, state.addedAngle[1]);
+      MarkChangedPoint(state, E, state.addedAngle[2]);
     }
     if (state.deferCrossingCheck == 1 && DeferredCrossing(state, points, S, E, P))
       return kCodeEdgeListFull;
