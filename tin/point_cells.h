@@ -53,18 +53,17 @@ inline int64_t CellOf(const PointCells& cells, double x, double y) {
   return RowOf(cells, y) * static_cast<int64_t>(cells.columns) + ColumnOf(cells, x);
 }
 
-// Lists point k as closed or open by its angle sum now. The search ahead
-// reads the lists on its own thread while the driver marks them: both go
-// through atomic accesses, relaxed, since the driver checks the marks of
-// what it takes from that search itself.
-inline void MarkClosedPoint(PointCells& cells, int32_t k, bool closed) {
-  const int32_t slot = cells.slotOf[k];
-  int32_t* listed = &cells.cellPoints[slot];
+// Lists point k (at p) as closed or open by its angle sum now. The search
+// ahead reads the lists on its own thread while the driver marks them: both
+// go through atomic accesses, relaxed, since the driver checks the marks of
+// what it takes from that search itself. The cell's count is found from p,
+// which the caller holds, alongside the slot rather than after it.
+inline void MarkClosedPoint(PointCells& cells, int32_t k, const Point3& p, bool closed) {
+  uint8_t& open = cells.openCount[CellOf(cells, p.x, p.y)];
+  int32_t* listed = &cells.cellPoints[cells.slotOf[k]];
   if ((__atomic_load_n(listed, __ATOMIC_RELAXED) < 0) == closed)
     return;
   __atomic_store_n(listed, closed ? ~k : k, __ATOMIC_RELAXED);
-  uint8_t& open = cells.openCount[CellOf(cells, cells.cellXY[2 * static_cast<size_t>(slot)],
-                                         cells.cellXY[2 * static_cast<size_t>(slot) + 1])];
   if (open != kManyOpen)
     open = static_cast<uint8_t>(closed ? open - 1 : open + 1);
 }

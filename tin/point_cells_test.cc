@@ -52,7 +52,7 @@ TEST(PointCells, OpenCountsFollowTheMarks) {
       pick = pick * 6364136223846793005ull + 1442695040888963407ull;
       const int32_t k = static_cast<int32_t>((pick >> 33) % static_cast<uint64_t>(n));
       const bool closed = ((pick >> 20) & 3) != 0;  // marks repeat, mostly closing
-      MarkClosedPoint(cells, k, closed);
+      MarkClosedPoint(cells, k, points[k], closed);
       ASSERT_EQ(ListedPoint(cells, cells.slotOf[k]), closed ? ~k : k);
       if (step % 500 == 0 || step == 3999) {
         SCOPED_TRACE(testing::Message() << "after step " << step);

@@ -292,7 +292,7 @@ TEST(TakeAheadChoice, DeclinesAChoiceTheSearchWouldPassBy) {
     const int32_t chosen = choice.tested[0];
     EXPECT_TRUE(chosen == at(1, 2) || chosen == at(2, 2)) << chosen;
     if (c.closeChoice)
-      MarkClosedPoint(f.state.pointCells, chosen, true);
+      MarkClosedPoint(f.state.pointCells, chosen, f.points[chosen], true);
     const std::vector<int32_t> sumsBefore(f.state.angleSum.get(),
                                           f.state.angleSum.get() + f.n());
     int32_t P = -1;

@@ -153,9 +153,9 @@ int32_t SearchEdge(TriangulationState& state, int32_t n, const Point3* points,
 
 // Lists the points in the point cells as their angle sums leave them, for the
 // fast search, which reads the mark there instead of the sum.
-void MarkClosedPoints(TriangulationState& state, int32_t n) {
+void MarkClosedPoints(TriangulationState& state, int32_t n, const Point3* points) {
   for (int32_t k = 0; k < n; ++k)
-    MarkClosedPoint(state.pointCells, k, IsClosedAngleSum(state.angleSum[k]));
+    MarkClosedPoint(state.pointCells, k, points[k], IsClosedAngleSum(state.angleSum[k]));
 }
 
 // Point k's angle sum has just grown by added. The marks agree with the sums
@@ -163,13 +163,14 @@ void MarkClosedPoints(TriangulationState& state, int32_t n) {
 // mark is rewritten only where this step carried the sum into or out of the
 // closed window: most steps then read none of the point's cell lists, which a
 // large survey no longer holds in cache.
-void MarkChangedPoint(TriangulationState& state, int32_t k, int32_t added) {
+void MarkChangedPoint(TriangulationState& state, const Point3* points, int32_t k,
+                      int32_t added) {
   const int32_t after = state.angleSum[k];
   const int32_t before =
       static_cast<int32_t>(static_cast<uint32_t>(after) - static_cast<uint32_t>(added));
   const bool closed = IsClosedAngleSum(after);
   if (closed != IsClosedAngleSum(before))
-    MarkClosedPoint(state.pointCells, k, closed);
+    MarkClosedPoint(state.pointCells, k, points[k], closed);
 }
 
 // Takes out of the record cells the records that no later test reads: once
@@ -319,9 +320,9 @@ int32_t RunFront(TriangulationState& state, int32_t n, const Point3* points,
     }
     RetireClosedRecords(state);
     if (state.fastSearch) {
-      MarkChangedPoint(state, P, state.addedAngle[0]);
-      MarkChangedPoint(state, S, state.addedAngle[1]);
-      MarkChangedPoint(state, E, state.addedAngle[2]);
+      MarkChangedPoint(state, points, P, state.addedAngle[0]);
+      MarkChangedPoint(state, points, S, state.addedAngle[1]);
+      MarkChangedPoint(state, points, E, state.addedAngle[2]);
     }
     if (state.deferCrossingCheck == 1 && DeferredCrossing(state, points, S, E, P))
       return kCodeEdgeListFull;
@@ -394,7 +395,7 @@ int32_t TriangulatePointsWith(int32_t n, Point3* points, const BreakLine* breakl
     return code;
   if (!state.fastSearch)
     return RunFront(state, n, points, sink, nullptr);
-  MarkClosedPoints(state, n);
+  MarkClosedPoints(state, n, points);
   // The search ahead pays on large jobs; tests ask for it on any.
   SearchAhead ahead;
   bool aheadOn = false;
