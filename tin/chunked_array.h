@@ -4,6 +4,7 @@
 // and no single block is larger than one chunk.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <new>
@@ -34,7 +35,13 @@ class ChunkedArray {
       }
     }
     while (chunks_.size() < wanted) {
-      std::unique_ptr<T[]> chunk = NewLargeArray<T>(kChunk);
+      std::unique_ptr<T[]> chunk;
+      if (spareCount_ > 0) {
+        chunk = std::move(spare_[--spareCount_]);
+        std::fill_n(chunk.get(), kChunk, T{});
+      } else {
+        chunk = NewLargeArray<T>(kChunk);
+      }
       if (!chunk)
         return false;
       chunks_.push_back(std::move(chunk));
@@ -50,17 +57,31 @@ class ChunkedArray {
     int64_t c = (int64_t{first} + kChunk - 1) >> kShift;
     if (c < releasedEnd_)
       c = releasedEnd_;
-    for (; ((c + 1) << kShift) <= end; ++c)
-      chunks_[static_cast<size_t>(c)].reset();
+    for (; ((c + 1) << kShift) <= end; ++c) {
+      std::unique_ptr<T[]>& chunk = chunks_[static_cast<size_t>(c)];
+      if (spareCount_ < kSpareChunks)
+        spare_[spareCount_++] = std::move(chunk);
+      chunk.reset();
+    }
     releasedEnd_ = c;
   }
 
   void Clear() {
     chunks_.clear();
+    for (std::unique_ptr<T[]>& chunk : spare_)
+      chunk.reset();
+    spareCount_ = 0;
     releasedEnd_ = 0;
   }
 
  private:
+  // Chunks given back are kept, up to this many, for the next to be taken:
+  // the front takes one about as it gives one back, and a chunk the system
+  // takes back must be faulted in and cleared by it once more.
+  static constexpr size_t kSpareChunks = 2;
+
   std::vector<std::unique_ptr<T[]>> chunks_;
+  std::unique_ptr<T[]> spare_[kSpareChunks];
+  size_t spareCount_ = 0;
   int64_t releasedEnd_ = 0;  // chunks below this one are given back already
 };

@@ -37,6 +37,14 @@ TEST(ChunkedArray, ReleaseKeepsEverythingFromTheEndOn) {
       for (int32_t i = end; i < size; ++i)
         ASSERT_EQ(a[i], i * 7) << i;
     }
+    // Chunks taken after some were given back (which may be those, kept for
+    // reuse) start value-initialised, and the kept entries stay.
+    const int32_t kept = c.ends.back();
+    ASSERT_TRUE(a.Reserve(size + 3 * kChunk));
+    for (int32_t i = size; i < size + 3 * kChunk; ++i)
+      ASSERT_EQ(a[i], 0) << i;
+    for (int32_t i = kept; i < size; ++i)
+      ASSERT_EQ(a[i], i * 7) << i;
   }
 }
 
