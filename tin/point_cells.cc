@@ -4,10 +4,12 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <new>
 #include <vector>
 
 #include "platform/large_pages.h"
+#include "platform/side_thread.h"
 
 namespace {
 
@@ -52,6 +54,89 @@ double DenseSide(int32_t n, const Point3* points, double minX, double minY, doub
     return widest;
   const double side = std::sqrt(2 * (area / blocks) / seen);
   return std::min(widest, std::max(narrowest, side));
+}
+
+// One half of the points by index, listed from its own next slot of each
+// cell: the lower half from the cells' starts, the upper half after the
+// lower half's points of each cell.
+struct Half {
+  PointCells* cells;
+  const Point3* points;
+  int32_t from, to;
+  int32_t* next;  // next slot of each cell; counts into next[c + shift] first
+  int32_t shift;
+};
+
+void CountHalf(void* context) {
+  const Half& h = *static_cast<Half*>(context);
+  for (int32_t i = h.from; i < h.to; ++i)
+    ++h.next[CellOf(*h.cells, h.points[i].x, h.points[i].y) + h.shift];
+}
+
+void FillHalf(void* context) {
+  const Half& h = *static_cast<Half*>(context);
+  PointCells& cells = *h.cells;
+  for (int32_t i = h.from; i < h.to; ++i) {
+    const int32_t j = h.next[CellOf(cells, h.points[i].x, h.points[i].y)]++;
+    cells.cellPoints[j] = i;
+    cells.slotOf[i] = j;
+    cells.cellXY[2 * static_cast<size_t>(j)] = h.points[i].x;
+    cells.cellXY[2 * static_cast<size_t>(j) + 1] = h.points[i].y;
+  }
+}
+
+// Below this many points a second thread does not pay for itself.
+constexpr int32_t kLeastPointsToSplit = 200000;
+
+// Counting sort of the points into the cells, each cell's points in
+// ascending index: on large jobs the upper half of the indices is counted
+// and listed on a side thread, after the lower half's points of each cell,
+// which also shares out the faulting in of the lists' fresh pages.
+void ListPoints(PointCells& cells, int32_t n, const Point3* points, int64_t total) {
+  int32_t* start = cells.cellStart.get();
+  std::unique_ptr<int32_t[]> upper;
+  if (n >= kLeastPointsToSplit)
+    upper = NewLargeArray<int32_t>(static_cast<size_t>(total));
+  SideThread* thread = nullptr;
+  Half lower{&cells, points, 0, n, start, 1};
+  Half high{&cells, points, n / 2, n, upper.get(), 0};
+  if (upper) {
+    lower.to = n / 2;
+    thread = StartSideThread(CountHalf, &high);
+    if (!thread)
+      lower.to = n;
+  }
+  CountHalf(&lower);
+  if (thread)
+    JoinSideThread(thread);
+  else
+    upper.reset();
+  // start[c + 1] holds the lower half's count of cell c, upper[c] the upper
+  // half's: each becomes its half's first slot in the cell.
+  int32_t base = 0;
+  for (int64_t c = 0; c < total; ++c) {
+    const int32_t low = start[c + 1];
+    start[c] = base;
+    base += low;
+    if (upper) {
+      const int32_t high = upper[c];
+      upper[c] = base;
+      base += high;
+    }
+  }
+  start[total] = base;
+  thread = upper ? StartSideThread(FillHalf, &high) : nullptr;
+  if (upper && !thread)
+    FillHalf(&high);
+  FillHalf(&lower);
+  if (thread)
+    JoinSideThread(thread);
+  // Each next slot ended at the first slot of what follows it: the lower
+  // half's at the upper half's, the upper half's at the next cell's.
+  const int32_t* ends = upper ? upper.get() : start;
+  for (int64_t c = total; c > 0; --c)
+    start[c] = ends[c - 1];
+  start[0] = 0;
 }
 
 }  // namespace
@@ -99,23 +184,8 @@ bool BuildPointCells(PointCells& cells, int32_t n, const Point3* points) {
     cells.openCount.reset();
     return false;
   }
-  int32_t* start = cells.cellStart.get();
-  auto cellOf = [&](const Point3& p) { return CellOf(cells, p.x, p.y); };
-  for (int32_t i = 0; i < n; ++i)
-    ++start[cellOf(points[i]) + 1];
-  for (int64_t c = 0; c < total; ++c)
-    start[c + 1] += start[c];
-  // Filled in index order, so each cell lists its points in ascending index.
-  for (int32_t i = 0; i < n; ++i) {
-    const int32_t j = start[cellOf(points[i])]++;
-    cells.cellPoints[j] = i;
-    cells.slotOf[i] = j;
-    cells.cellXY[2 * static_cast<size_t>(j)] = points[i].x;
-    cells.cellXY[2 * static_cast<size_t>(j) + 1] = points[i].y;
-  }
-  for (int64_t c = total; c > 0; --c)
-    start[c] = start[c - 1];
-  start[0] = 0;
+  ListPoints(cells, n, points, total);
+  const int32_t* start = cells.cellStart.get();
   // Every point is listed open until its angle sum is marked.
   for (int64_t c = 0; c < total; ++c) {
     const int32_t listed = start[c + 1] - start[c];

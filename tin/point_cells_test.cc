@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -97,6 +98,56 @@ TEST(PointCells, OnlyCrowdedSurveysGetSmallerCells) {
     const double perPoint = static_cast<double>(cells.columns) * cells.rows / n;
     EXPECT_GE(perPoint, c.leastPerPoint);
     EXPECT_LE(perPoint, c.mostPerPoint);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Every point listed once, in the cell that holds it, a cell's points in
+// ascending index, with its coordinates and its slot beside it; large
+// surveys are listed in two halves at once.
+TEST(PointCells, ListEveryPointOnceInItsCellInIndexOrder) {
+  struct Case {
+    const char* name;
+    int32_t n;
+  } cases[] = {
+      {"listed in one pass", 5000},
+      {"listed in two halves", 250000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<Point3> points;
+    uint64_t pick = 7;
+    for (int32_t i = 0; i < c.n; ++i) {
+      pick = pick * 6364136223846793005ull + 1442695040888963407ull;
+      // Sorted by x, as the triangulation gives them; y anywhere.
+      points.push_back(Point3{i * 0.01, static_cast<double>(pick >> 40) * 1e-4, 0});
+    }
+    PointCells cells;
+    ASSERT_TRUE(BuildPointCells(cells, c.n, points.data()));
+    const int64_t total = int64_t{cells.columns} * cells.rows;
+    ASSERT_EQ(cells.cellStart[0], 0);
+    ASSERT_EQ(cells.cellStart[total], c.n);
+    std::vector<int32_t> seen(static_cast<size_t>(c.n), 0);
+    for (int64_t cell = 0; cell < total; ++cell) {
+      for (int32_t j = cells.cellStart[cell]; j < cells.cellStart[cell + 1]; ++j) {
+        const int32_t k = cells.cellPoints[j];
+        ASSERT_GE(k, 0);
+        ASSERT_LT(k, c.n);
+        ++seen[static_cast<size_t>(k)];
+        const Point3& p = points[static_cast<size_t>(k)];
+        ASSERT_EQ(CellOf(cells, p.x, p.y), cell) << k;
+        ASSERT_EQ(cells.slotOf[k], j);
+        ASSERT_EQ(cells.cellXY[2 * static_cast<size_t>(j)], p.x);
+        ASSERT_EQ(cells.cellXY[2 * static_cast<size_t>(j) + 1], p.y);
+        if (j > cells.cellStart[cell]) {
+          ASSERT_LT(cells.cellPoints[j - 1], k);
+        }
+      }
+    }
+    ASSERT_EQ(std::count(seen.begin(), seen.end(), 1), c.n);
   }
 }
 
