@@ -101,10 +101,6 @@ TEST(PointCells, OnlyCrowdedSurveysGetSmallerCells) {
   }
 }
 
-}  // namespace
-
-namespace {
-
 // Every point listed once, in the cell that holds it, a cell's points in
 // ascending index, with its coordinates and its slot beside it; large
 // surveys are listed in two halves at once.
