@@ -8,6 +8,7 @@
 
 #include "exchange/result_code.h"
 #include "platform/side_thread.h"
+#include "tin/bucket_sort.h"
 
 int32_t ComparePoints(const Point3& a, const Point3& b) {
   if (a.x < b.x)
@@ -41,13 +42,18 @@ void SortRange(void* context) {
 
 // Below this many points a second thread does not pay for itself.
 constexpr int32_t kLeastPointsToSplit = 200000;
+// Below this many points the buckets would hold a handful each.
+constexpr int32_t kLeastPointsInBuckets = 1024;
 
 // Points that compare equal differ at most in the sign of a zero; a stable
-// sort keeps their input order so that the kept one is always the same. On
-// large jobs the upper half is sorted on a side thread while this one sorts
-// the lower, and the halves are merged: the merge takes equal points from
-// the lower half first, so the order is the one stable sort's.
+// sort keeps their input order so that the kept one is always the same. The
+// buckets sort in place to the same bytes (see bucket_sort.cc) where they
+// may. Else, on large jobs, the upper half is sorted on a side thread while
+// this one sorts the lower, and the halves are merged: the merge takes equal
+// points from the lower half first, so the order is the one stable sort's.
 void SortPoints(Point3* points, int32_t n) {
+  if (n >= kLeastPointsInBuckets && SortPointsInBuckets(points, n))
+    return;
   if (n >= kLeastPointsToSplit) {
     PointRange upper{points + n / 2, points + n};
     if (SideThread* thread = StartSideThread(SortRange, &upper)) {
