@@ -28,20 +28,24 @@ void SearchRecord(SearchAhead& ahead, int32_t r) {
   // side (its third corner is not D), closes the record once the driver
   // builds it: nothing to search then. Should the driver not build it, it
   // searches the record itself.
-  for (const int32_t* t : ahead.recent) {
-    const bool hasS = t[0] == edge.S || t[1] == edge.S || t[2] == edge.S;
-    const bool hasE = t[0] == edge.E || t[1] == edge.E || t[2] == edge.E;
-    const bool hasD = t[0] == edge.D || t[1] == edge.D || t[2] == edge.D;
-    if (hasS && hasE && !hasD)
-      return;
+  // Without branches, so that the compiler compares four triangles at once.
+  const int32_t S = edge.S, E = edge.E, D = edge.D;
+  int32_t closedAhead = 0;
+  for (int32_t j = 0; j < kRecentTriangles; ++j) {
+    const int32_t a = ahead.recentS[j], b = ahead.recentE[j], c = ahead.recentP[j];
+    const int32_t hasS = (a == S) | (b == S) | (c == S);
+    const int32_t hasE = (a == E) | (b == E) | (c == E);
+    const int32_t hasD = (a == D) | (b == D) | (c == D);
+    closedAhead |= hasS & hasE & ~hasD;
   }
+  if (closedAhead & 1)
+    return;
   if (!FindThirdPointAhead(*ahead.cells, ahead.points, ahead.toleranceSquared, ahead.sums, edge,
                            ahead.candidates, &choice))
     return;
-  int32_t* t = ahead.recent[ahead.recentNext];
-  t[0] = edge.S;
-  t[1] = edge.E;
-  t[2] = choice.tested[choice.count - 1];
+  ahead.recentS[ahead.recentNext] = edge.S;
+  ahead.recentE[ahead.recentNext] = edge.E;
+  ahead.recentP[ahead.recentNext] = choice.tested[choice.count - 1];
   ahead.recentNext = (ahead.recentNext + 1) % kRecentTriangles;
 }
 

@@ -57,9 +57,12 @@ struct SearchAhead {
   // searcher reaches it: no search is wanted any more.
   std::unique_ptr<std::atomic<uint8_t>[]> dropped;
   std::vector<FastCandidate> candidates;  // the searcher's own
-  // The searcher's last kRecentTriangles choices as triangles (corners of
-  // the edge, then the choice), round in turn.
-  int32_t recent[kRecentTriangles][3] = {};
+  // The searcher's last kRecentTriangles choices as triangles, round in
+  // turn: the corners of the edge in recentS and recentE, the choice in
+  // recentP (one array a corner, so that all are compared at once).
+  int32_t recentS[kRecentTriangles] = {};
+  int32_t recentE[kRecentTriangles] = {};
+  int32_t recentP[kRecentTriangles] = {};
   int32_t recentNext = 0;
 
   // The driver's own: records handed over, and what it last read of searched.
