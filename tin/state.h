@@ -55,8 +55,9 @@ enum ScanListState : int32_t { kScanListOff, kScanListWanted, kScanListReady };
 // Which third-point search the driver runs: the fast one (the worker's, with
 // the search ahead on large jobs), or for tests, which compare them: the
 // fast one without the search ahead, with it on any job (on its thread, or
-// made by the driver as it hands records over), or the written walk.
-enum class SearchKind { kFast, kFastAlone, kFastAhead, kFastAheadInline, kWritten };
+// made by the driver as it hands records over), the written walk over the
+// point cells on every record it can serve, or the written walk.
+enum class SearchKind { kFast, kFastAlone, kFastAhead, kFastAheadInline, kCellWalk, kWritten };
 
 // A candidate the fast search has gathered, before its admissibility test.
 struct FastCandidate {
@@ -138,6 +139,10 @@ struct TriangulationState {
   RecordCells recordCells;
   RegionBuckets regionBuckets;
   std::vector<FastCandidate> fastCandidates;
+  // The walk over the point cells: its candidates on either side of E, and
+  // (for tests) whether it serves every record it can instead of the search.
+  std::vector<int32_t> walkUpper, walkLower;
+  bool walkByCellsOnly = false;
 
   // Scratch of the third-point search for the edge being worked; its ends'
   // x and y (z 0) as the search and CheckTriangle read them.

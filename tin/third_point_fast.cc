@@ -41,6 +41,7 @@
 
 #include "tin/check_triangle.h"
 #include "tin/clamped_acos.h"
+#include "tin/far_side.h"
 #include "tin/third_point.h"
 
 namespace {
@@ -104,39 +105,6 @@ inline double DiskMargin(double cosine) {
 }
 
 inline double OrderOf(double cosine) { return cosine * std::fabs(cosine); }
-
-// The far side of the edge within one row of cells: the columns whose cells
-// may hold a point strictly away from D. Conservative: a cell is left out
-// only when it lies, widened by a hundredth of a cell, wholly on D's side.
-struct FarSide {
-  double a, b, c;     // the edge's line times the sign of D's side value
-  double margin;      // side value of a hundredth of a cell
-  double slopX, slopY;
-
-  // Narrows columns lo..hi of row r to the far side; false when none is left.
-  bool Columns(const PointCells& cells, int32_t r, int32_t* lo, int32_t* hi) const {
-    const double y0 = cells.originY + r / cells.inverseHeight - slopY;
-    const double y1 = cells.originY + (r + 1) / cells.inverseHeight + slopY;
-    // Smallest value of b*y - c over the row; the far side is where
-    // a*x + (b*y - c) < 0.
-    const double g = std::min(b * y0, b * y1) - c;
-    if (a == 0)
-      return g < margin;
-    const double xLimit = (margin - g) / a;
-    if (std::isnan(xLimit))
-      return true;
-    if (a > 0) {  // far side at x below the limit
-      const int32_t limit = ColumnOf(cells, xLimit + slopX) + 1;
-      if (limit < *hi)
-        *hi = limit;
-    } else {
-      const int32_t limit = ColumnOf(cells, xLimit - slopX) - 1;
-      if (limit > *lo)
-        *lo = limit;
-    }
-    return *lo <= *hi;
-  }
-};
 
 // The enlarged circle of the point chosen so far: a round that gathers for a
 // choice keeps, in each row, to the columns the disk may reach, widened by a

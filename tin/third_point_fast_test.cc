@@ -423,8 +423,8 @@ TEST(TriangulatePointsWith, FastSearchMatchesTheWrittenWalkOnEveryKind) {
         // The fast search alone, and with the choices made ahead: by the
         // driver as it hands records over (long before it takes them, as
         // the side thread may), and on the side thread.
-        for (SearchKind fast :
-             {SearchKind::kFastAlone, SearchKind::kFastAheadInline, SearchKind::kFastAhead}) {
+        for (SearchKind fast : {SearchKind::kFastAlone, SearchKind::kFastAheadInline,
+                                SearchKind::kFastAhead, SearchKind::kCellWalk}) {
           SCOPED_TRACE(SearchKindName(fast));
           EXPECT_EQ(RunDifference(TriangulateJob(job, fast), written), "");
         }

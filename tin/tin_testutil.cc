@@ -679,6 +679,8 @@ const char* SearchKindName(SearchKind search) {
       return "fast, ahead on a thread";
     case SearchKind::kFastAheadInline:
       return "fast, ahead inline";
+    case SearchKind::kCellWalk:
+      return "written walk through the cells";
     case SearchKind::kWritten:
       return "written";
   }
@@ -687,8 +689,8 @@ const char* SearchKindName(SearchKind search) {
 
 std::string CompareSearches(const TinJob& job) {
   const TriangulationRun written = TriangulateJob(job, SearchKind::kWritten);
-  for (SearchKind fast :
-       {SearchKind::kFastAlone, SearchKind::kFastAheadInline, SearchKind::kFastAhead}) {
+  for (SearchKind fast : {SearchKind::kFastAlone, SearchKind::kFastAheadInline,
+                          SearchKind::kFastAhead, SearchKind::kCellWalk}) {
     const std::string difference = RunDifference(TriangulateJob(job, fast), written);
     if (!difference.empty())
       return std::string(SearchKindName(fast)) + ": " + difference;

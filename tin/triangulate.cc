@@ -20,7 +20,9 @@
 #include "tin/search_ahead.h"
 #include "tin/state.h"
 #include "tin/third_point.h"
+#include "tin/third_point_cells.h"
 #include "tin/third_point_fast.h"
+#include "tin/third_point_walk.h"
 #include "tin/tolerance.h"
 
 namespace {
@@ -129,12 +131,15 @@ int32_t BuildSeedTriangle(TriangulationState& state, int32_t n, const Point3* po
 }
 
 // The third point of a front record: the choice made ahead where the driver
-// may take it, the fast search where it may serve, the written walk
-// everywhere else.
+// may take it, the fast search where it may serve, else the written walk.
+// A breakline record wants both of its sides, which the fast search does not
+// serve; its walk reads the candidates from the point cells, since the
+// choice often lies nearly on the record and its window spans a large part
+// of the survey.
 int32_t SearchEdge(TriangulationState& state, int32_t n, const Point3* points,
                    const OpenEdge& record, const SearchAhead* ahead, int32_t* P) {
   const int32_t S = record.from, E = record.to, D = record.opposite;
-  if (state.fastSearch && D != -1) {
+  if (state.fastSearch && D != -1 && !state.walkByCellsOnly) {
     const FastEdge edge = FastEdgeOf(record);
     const AheadChoice* choice = ahead ? ChoiceAhead(*ahead, state.currentEdge) : nullptr;
     if (choice && TakeAheadChoice(state, points, edge, *choice, P))
@@ -147,6 +152,10 @@ int32_t SearchEdge(TriangulationState& state, int32_t n, const Point3* points,
       case FastSearch::kWalk:
         break;
     }
+  } else if (state.fastSearch) {
+    const int32_t code = FindThirdPointByCells(state, n, points, S, E, D, P);
+    if (code != kWalkGaveUp)
+      return code;
   }
   return FindThirdPoint(state, n, points, S, E, D, P);
 }
@@ -376,6 +385,7 @@ int32_t TriangulatePointsWith(int32_t n, Point3* points, const BreakLine* breakl
   // Without the memory for the point cells the written walk serves alone.
   if (search != SearchKind::kWritten && BuildPointCells(state.pointCells, n, points))
     state.fastSearch = FastSearchFits(state, n, points);
+  state.walkByCellsOnly = search == SearchKind::kCellWalk;
   if ((code = AllocateFront(state, n)) != 0)
     return code;
   SizeEdgeGrid(state, n);
