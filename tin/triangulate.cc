@@ -216,7 +216,7 @@ void RetireClosedRecords(TriangulationState& state) {
 // whole front between two visits of one place, so a search starts on cold
 // memory. While one record is worked, ask for what the searches of the next
 // records read first, each step a record later than what it needs: four
-// records ahead their corners and angle sums; from the records' own boxes,
+// records ahead their corners, angle sums and breakline marks; from the records' own boxes,
 // three ahead the heads of their record cells, two ahead the first nodes
 // there, and one ahead the records those list and the points of the cells.
 void PrefetchAhead(const TriangulationState& state, const Point3* points,
@@ -236,6 +236,11 @@ void PrefetchAhead(const TriangulationState& state, const Point3* points,
     __builtin_prefetch(&state.angleSum[r.to]);
     __builtin_prefetch(&cells.slotOf[r.from]);
     __builtin_prefetch(&cells.slotOf[r.to]);
+    // With breaklines the search asks whether the corners end one.
+    if (state.breaklineEdgeCount > 0) {
+      __builtin_prefetch(&state.breaklineVertex[r.from]);
+      __builtin_prefetch(&state.breaklineVertex[r.to]);
+    }
   }
   // The cells of record i's box, at most two by two of them.
   auto eachCell = [&](int32_t i, auto&& visit) {
