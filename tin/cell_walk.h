@@ -45,8 +45,9 @@ struct WalkBox {
 };
 
 // The box of the points that see S-E (s, e) under an angle whose cosine is
-// below cosine, widened by a millionth of its size; false when there is no
-// such box to take (S and E alike, or cosine near 1).
+// below cosine, widened by a millionth of its size and by more than its
+// rounding; false when there is no such box to take (S and E alike, or
+// cosine near 1).
 inline bool LensBox(double sx, double sy, double ex, double ey, double cosine, WalkBox* box) {
   if (!(cosine < kLensMostCosine))
     return false;
@@ -73,7 +74,11 @@ inline bool LensBox(double sx, double sy, double ex, double ey, double cosine, W
   h = h * widen + length * 1e-6;
   m = m * widen + length * 1e-6;
   const double mx = (sx + ex) / 2, my = (sy + ey) / 2;
-  const double reachX = tx * m + nx * h, reachY = ty * m + ny * h;
+  double reachX = tx * m + nx * h, reachY = ty * m + ny * h;
+  // The middle and the box's edges round by a few units of the coordinates,
+  // which can outweigh a millionth of a short record far from the origin.
+  reachX += 1e-14 * (std::fabs(mx) + reachX);
+  reachY += 1e-14 * (std::fabs(my) + reachY);
   *box = WalkBox{mx - reachX, mx + reachX, my - reachY, my + reachY};
   return std::isfinite(reachX) && std::isfinite(reachY);
 }
