@@ -18,3 +18,15 @@ struct SideThread;
 SideThread* StartSideThread(void (*run)(void* context), void* context);
 // Waits until run has returned, then frees the thread.
 void JoinSideThread(SideThread* thread);
+
+// Runs run(here) on this thread while run(there) runs on a side thread, and
+// returns when both are done; without a side thread, one after the other
+// here. For work split in two parts that share nothing they write.
+inline void RunOnTwoThreads(void (*run)(void* context), void* here, void* there) {
+  SideThread* thread = StartSideThread(run, there);
+  run(here);
+  if (thread)
+    JoinSideThread(thread);
+  else
+    run(there);
+}

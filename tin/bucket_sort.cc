@@ -71,18 +71,6 @@ void SortBuckets(void* context) {
               [](const Point3& a, const Point3& b) { return ComparePoints(a, b) < 0; });
 }
 
-// Runs run(a) here and run(b) on a side thread when there is one, else both
-// here.
-template <class T>
-void RunBoth(void (*run)(void*), T* a, T* b) {
-  SideThread* thread = StartSideThread(run, b);
-  run(a);
-  if (thread)
-    JoinSideThread(thread);
-  else
-    run(b);
-}
-
 }  // namespace
 
 bool SortPointsInBuckets(Point3* points, int32_t n) {
@@ -121,7 +109,7 @@ bool SortPointsInBuckets(Point3* points, int32_t n) {
       return false;
     }
     Counting upper{points, &buckets, n / 2, n, upperCounts.data()};
-    RunBoth(CountPoints, &lower, &upper);
+    RunOnTwoThreads(CountPoints, &lower, &upper);
   } else {
     CountPoints(&lower);
   }
@@ -176,7 +164,7 @@ bool SortPointsInBuckets(Point3* points, int32_t n) {
         std::upper_bound(start.begin(), start.end(), n / 2) - start.begin()) - 1;
     Sorting high{points, start.data(), middle, buckets.count};
     low.to = middle;
-    RunBoth(SortBuckets, &low, &high);
+    RunOnTwoThreads(SortBuckets, &low, &high);
   } else {
     SortBuckets(&low);
   }

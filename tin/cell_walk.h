@@ -168,8 +168,7 @@ class CellWalk {
     int32_t r1 = std::isnan(w_.yHigh) ? cells_.rows - 1 : RowOf(cells_, w_.yHigh);
     // Once a candidate is accepted, only the lens of its betters.
     WalkBox lens{-INFINITY, INFINITY, -INFINITY, INFINITY};
-    if (w_.bestCosine <= 1 &&
-        LensBox(points_[S_].x, points_[S_].y, points_[E_].x, points_[E_].y,
+    if (LensBox(points_[S_].x, points_[S_].y, points_[E_].x, points_[E_].y,
                 w_.bestCosine + kLensSlack, &lens)) {
       c0 = std::max(c0, ColumnOf(cells_, lens.x0));
       c1 = std::min(c1, ColumnOf(cells_, lens.x1));
@@ -300,7 +299,8 @@ class CellWalk {
           event = LowerKey(l2);
           kind = 4;
         }
-        const int64_t upperLimit = upperCovered_ >= n_ - 1 ? kWalkNever : UpperKey(upperCovered_ + 1);
+        const int64_t upperLimit =
+            upperCovered_ >= n_ - 1 ? kWalkNever : UpperKey(upperCovered_ + 1);
         const int64_t lowerLimit = lowerCovered_ <= 0 ? kWalkNever : LowerKey(lowerCovered_ - 1);
         const int64_t limit = std::min({event, upperLimit, lowerLimit});
         for (;;) {

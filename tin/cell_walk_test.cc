@@ -1,6 +1,6 @@
 // The walk over the point cells against the written order: whatever the
 // test does with the window, both offer it the same points in the same order,
-// leaving out only points it would turn down at once.
+// leaving out only points it would turn down at once or by their cosine.
 #include "tin/cell_walk.h"
 
 #include <gtest/gtest.h>

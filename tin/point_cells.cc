@@ -96,20 +96,12 @@ void ListPoints(PointCells& cells, int32_t n, const Point3* points, int64_t tota
   std::unique_ptr<int32_t[]> upper;
   if (n >= kLeastPointsToSplit)
     upper = NewLargeArray<int32_t>(static_cast<size_t>(total));
-  SideThread* thread = nullptr;
-  Half lower{&cells, points, 0, n, start, 1};
+  Half lower{&cells, points, 0, upper ? n / 2 : n, start, 1};
   Half high{&cells, points, n / 2, n, upper.get(), 0};
-  if (upper) {
-    lower.to = n / 2;
-    thread = StartSideThread(CountHalf, &high);
-    if (!thread)
-      lower.to = n;
-  }
-  CountHalf(&lower);
-  if (thread)
-    JoinSideThread(thread);
+  if (upper)
+    RunOnTwoThreads(CountHalf, &lower, &high);
   else
-    upper.reset();
+    CountHalf(&lower);
   // start[c + 1] holds the lower half's count of cell c, upper[c] the upper
   // half's: each becomes its half's first slot in the cell.
   int32_t base = 0;
@@ -124,12 +116,10 @@ void ListPoints(PointCells& cells, int32_t n, const Point3* points, int64_t tota
     }
   }
   start[total] = base;
-  thread = upper ? StartSideThread(FillHalf, &high) : nullptr;
-  if (upper && !thread)
-    FillHalf(&high);
-  FillHalf(&lower);
-  if (thread)
-    JoinSideThread(thread);
+  if (upper)
+    RunOnTwoThreads(FillHalf, &lower, &high);
+  else
+    FillHalf(&lower);
   // Each next slot ended at the first slot of what follows it: the lower
   // half's at the upper half's, the upper half's at the next cell's.
   const int32_t* ends = upper ? upper.get() : start;

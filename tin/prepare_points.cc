@@ -55,13 +55,10 @@ void SortPoints(Point3* points, int32_t n) {
   if (n >= kLeastPointsInBuckets && SortPointsInBuckets(points, n))
     return;
   if (n >= kLeastPointsToSplit) {
-    PointRange upper{points + n / 2, points + n};
-    if (SideThread* thread = StartSideThread(SortRange, &upper)) {
-      std::stable_sort(points, points + n / 2, PointBefore);
-      JoinSideThread(thread);
-      std::inplace_merge(points, points + n / 2, points + n, PointBefore);
-      return;
-    }
+    PointRange lower{points, points + n / 2}, upper{points + n / 2, points + n};
+    RunOnTwoThreads(SortRange, &lower, &upper);
+    std::inplace_merge(points, points + n / 2, points + n, PointBefore);
+    return;
   }
   std::stable_sort(points, points + n, PointBefore);
 }

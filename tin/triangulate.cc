@@ -216,9 +216,10 @@ void RetireClosedRecords(TriangulationState& state) {
 // whole front between two visits of one place, so a search starts on cold
 // memory. While one record is worked, ask for what the searches of the next
 // records read first, each step a record later than what it needs: four
-// records ahead their corners, angle sums and breakline marks; from the records' own boxes,
-// three ahead the heads of their record cells, two ahead the first nodes
-// there, and one ahead the records those list and the points of the cells.
+// records ahead their corners, angle sums and breakline marks; from the
+// records' own boxes, three ahead the heads of their record cells, two ahead
+// the first nodes there, and one ahead the records those list and the points
+// of the cells.
 void PrefetchAhead(const TriangulationState& state, const Point3* points,
                    const SearchAhead* ahead) {
   const int32_t next = state.currentEdge + 1;
