@@ -131,11 +131,13 @@ int32_t BuildSeedTriangle(TriangulationState& state, int32_t n, const Point3* po
 }
 
 // The third point of a front record: the choice made ahead where the driver
-// may take it, the fast search where it may serve, else the written walk.
-// A breakline record wants both of its sides, which the fast search does not
-// serve; its walk reads the candidates from the point cells, since the
-// choice often lies nearly on the record and its window spans a large part
-// of the survey.
+// may take it, the fast search where it may serve, else the written walk with
+// its candidates read from the point cells. A breakline record wants both of
+// its sides, which the fast search does not serve; the records the fast
+// search hands back are mostly those whose choice is seen nearly flat, along
+// runs of points on one line at the survey's edge. Either way the walk's
+// window spans a large part of the survey, and the cells offer only the
+// points on the wanted side and in the lens of the choice.
 int32_t SearchEdge(TriangulationState& state, int32_t n, const Point3* points,
                    const OpenEdge& record, const SearchAhead* ahead, int32_t* P) {
   const int32_t S = record.from, E = record.to, D = record.opposite;
@@ -152,7 +154,8 @@ int32_t SearchEdge(TriangulationState& state, int32_t n, const Point3* points,
       case FastSearch::kWalk:
         break;
     }
-  } else if (state.fastSearch) {
+  }
+  if (state.fastSearch) {
     const int32_t code = FindThirdPointByCells(state, n, points, S, E, D, P);
     if (code != kWalkGaveUp)
       return code;
