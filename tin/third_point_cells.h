@@ -1,6 +1,7 @@
 // The written walk with its candidates read from the point cells: for the
-// breakline records, which want both sides, and whose choice often lies
-// nearly on the record, so that the walk's window spans much of the survey.
+// breakline records, which want both sides, and the records whose choice the
+// fast search leaves to the walk; both often have a choice seen nearly flat,
+// whose window spans much of the survey.
 #pragma once
 
 #include <cstdint>
