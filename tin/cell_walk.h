@@ -129,14 +129,7 @@ class CellWalk {
     // the side test keeps. A side value of D that is zero keeps none, one
     // that is not a number keeps every point.
     farSideKnown_ = oneSided && (sideD > 0 || sideD < 0);
-    const double sign = sideD > 0 ? 1.0 : -1.0;
-    const double norm = std::sqrt(a_ * a_ + b_ * b_);
-    far_.a = sign * a_;
-    far_.b = sign * b_;
-    far_.c = sign * c_;
-    far_.slopX = 1 / cells.inverseWidth / 100;
-    far_.slopY = 1 / cells.inverseHeight / 100;
-    far_.margin = norm * std::min(far_.slopX, far_.slopY);
+    far_ = FarSideOf(cells, a_, b_, c_, sideD);
     upper_.clear();
     lower_.clear();
     upperCovered_ = lowerCovered_ = E;

@@ -2,6 +2,7 @@
 // searches that read only the cells that may hold a point away from D.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -39,3 +40,17 @@ struct FarSide {
     return *lo <= *hi;
   }
 };
+
+// The far side of the line a*x + b*y = c from a corner whose side value is
+// sideD (taken as negative unless it is above zero), over the rows of cells.
+inline FarSide FarSideOf(const PointCells& cells, double a, double b, double c, double sideD) {
+  const double sign = sideD > 0 ? 1.0 : -1.0;
+  FarSide far;
+  far.a = sign * a;
+  far.b = sign * b;
+  far.c = sign * c;
+  far.slopX = 1 / cells.inverseWidth / 100;
+  far.slopY = 1 / cells.inverseHeight / 100;
+  far.margin = std::sqrt(a * a + b * b) * std::min(far.slopX, far.slopY);
+  return far;
+}

@@ -175,14 +175,7 @@ FastSearch RunFastRounds(const PointCells& cells, const Point3* points, double t
   const int32_t* cellPoints = cells.cellPoints.get();
 
   const double cellWidth = 1 / cells.inverseWidth, cellHeight = 1 / cells.inverseHeight;
-  FarSide far;
-  const double sign = sideD > 0 ? 1.0 : -1.0;
-  far.a = sign * A;
-  far.b = sign * B;
-  far.c = sign * C;
-  far.slopX = cellWidth / 100;
-  far.slopY = cellHeight / 100;
-  far.margin = norm * std::min(far.slopX, far.slopY);
+  const FarSide far = FarSideOf(cells, A, B, C, sideD);
 
   double bestCosine = 1e30;
   double bestOrder = OrderOf(bestCosine);

@@ -420,11 +420,7 @@ TEST(TriangulatePointsWith, FastSearchMatchesTheWrittenWalkOnEveryKind) {
             EXPECT_EQ(CheckTriangulationInvariants(written.points, written.triangles), "");
           }
         }
-        // The fast search alone, and with the choices made ahead: by the
-        // driver as it hands records over (long before it takes them, as
-        // the side thread may), and on the side thread.
-        for (SearchKind fast : {SearchKind::kFastAlone, SearchKind::kFastAheadInline,
-                                SearchKind::kFastAhead, SearchKind::kCellWalk}) {
+        for (SearchKind fast : kComparedSearches) {
           SCOPED_TRACE(SearchKindName(fast));
           EXPECT_EQ(RunDifference(TriangulateJob(job, fast), written), "");
         }

@@ -689,8 +689,7 @@ const char* SearchKindName(SearchKind search) {
 
 std::string CompareSearches(const TinJob& job) {
   const TriangulationRun written = TriangulateJob(job, SearchKind::kWritten);
-  for (SearchKind fast : {SearchKind::kFastAlone, SearchKind::kFastAheadInline,
-                          SearchKind::kFastAhead, SearchKind::kCellWalk}) {
+  for (SearchKind fast : kComparedSearches) {
     const std::string difference = RunDifference(TriangulateJob(job, fast), written);
     if (!difference.empty())
       return std::string(SearchKindName(fast)) + ": " + difference;

@@ -87,10 +87,17 @@ const char* SearchKindName(SearchKind search);
 // corners compared bit for bit; else where they first part.
 std::string RunDifference(const TriangulationRun& fast, const TriangulationRun& written);
 
-// Runs the job with the written walk everywhere and with the fast search
-// alone, with its choices made ahead inline, and with them made on the side
-// thread; returns the first RunDifference against the walk, named by the
-// fast search's way.
+// The ways of searching that must give the written walk's bytes: the fast
+// search alone, with its choices made ahead by the driver as it hands records
+// over (long before it takes them, as the side thread may) and on the side
+// thread, and the written walk through the point cells on every record.
+inline constexpr SearchKind kComparedSearches[] = {SearchKind::kFastAlone,
+                                                   SearchKind::kFastAheadInline,
+                                                   SearchKind::kFastAhead, SearchKind::kCellWalk};
+
+// Runs the job with the written walk everywhere and with each of
+// kComparedSearches; returns the first RunDifference against the walk, named
+// by the way that parts from it.
 std::string CompareSearches(const TinJob& job);
 
 // Drops points and segments of a job whose searches part for as long as
