@@ -7,6 +7,23 @@
 
 using namespace check_parts;
 
+namespace {
+
+// False for a record that the tests after the strip skips pass by: one that
+// neither ends at the candidate, nor joins S and E, nor overlaps the
+// triangle's box (a record that repeats the triangle ends at two of S, E and
+// c). Most records read are such, and the tests' branches, each taken at
+// random, cost more than these comparisons, made without a branch.
+inline bool MayDecide(const OpenEdge& r, const Candidate& k) {
+  const bool atCandidate = (r.from == k.c) | (r.to == k.c);
+  const bool isEdge = ((r.from == k.S) & (r.to == k.E)) | ((r.from == k.E) & (r.to == k.S));
+  const bool overlaps =
+      (r.minX < k.maxX) & (r.minY < k.maxY) & (r.maxX > k.minX) & (r.maxY > k.minY);
+  return atCandidate | isEdge | overlaps;
+}
+
+}  // namespace
+
 // Every record that can decide the written scan's outcome touches the closed
 // box of the triangle: one that rejects by crossing overlaps it, one that
 // repeats the triangle or joins the candidate to S or E has its corners among
@@ -27,7 +44,7 @@ int32_t CheckTriangleFast(TriangulationState& state, const Point3* points, int32
   const ChunkedArray<OpenEdge>& edges = state.edges;
   const ChunkedArray<EdgeTag>& tags = state.edgeTags;
   auto visit = [&](int32_t i) {
-    if (i < first || i > last)
+    if (i < first || i > last || !MayDecide(edges[i], k))
       return false;
     // The written scan leaves the breakline band at the first record below
     // the triangle; every record after it lies lower still.
