@@ -153,14 +153,16 @@ enum class Accepted { kYes, kNo, kGiveUp };
 // accepted one's circle is held. skipClosed leaves out points that their angle
 // sums have closed; without it every point takes part (the search ahead, which
 // leaves the closed marks to the driver). A round that gathers more than
-// mostCandidates is given up. Returns kChosen with chosen and its cosine,
-// kNone, or kWalk where the written walk must decide (or the round was given
-// up).
+// mostCandidates is given up. takesFirst says that accept never turns a
+// candidate down (the search ahead): a round then keeps only the candidates
+// that may come first. Returns kChosen with chosen and its cosine, kNone, or
+// kWalk where the written walk must decide (or the round was given up).
 template <class Accept>
 FastSearch RunFastRounds(const PointCells& cells, const Point3* points, double toleranceSquared,
                          const FastEdge& edge, bool skipClosed, size_t mostCandidates,
-                         std::vector<FastCandidate>& candidates, const int32_t* sums,
-                         Accept&& accept, int32_t* chosenOut, double* cosineOut) {
+                         bool takesFirst, std::vector<FastCandidate>& candidates,
+                         const int32_t* sums, Accept&& accept, int32_t* chosenOut,
+                         double* cosineOut) {
   const int32_t S = edge.S, E = edge.E, D = edge.D;
   const double sideD = edge.sideD;
   const double A = edge.line.a, B = edge.line.b, C = edge.line.c;
@@ -185,6 +187,12 @@ FastSearch RunFastRounds(const PointCells& cells, const Point3* points, double t
   const double* cellXY = cells.cellXY.get();
   const int32_t* slotOf = cells.slotOf.get();
   double leadOrder = 1e60;
+  // The round's candidates gathered, and their least order: the first in
+  // (cosine, key) order has an order within kOrderSlack of the least, so
+  // when it is all that is wanted, no candidate above the least so far plus
+  // kOrderSlack need be kept.
+  size_t gathered = 0;
+  double roundLeast = 1e60;
   bool givenUp = false;
   // The walk's tests on one cell's points, the side first since it needs
   // only the coordinates kept with the cell.
@@ -228,10 +236,15 @@ FastSearch RunFastRounds(const PointCells& cells, const Point3* points, double t
       }
       if (std::fabs(side) * areaFactor < toleranceSquared)
         continue;
-      if (candidates.size() == mostCandidates) {
+      if (gathered == mostCandidates) {
         givenUp = true;
         return;
       }
+      ++gathered;
+      if (order < roundLeast)
+        roundLeast = order;
+      else if (takesFirst && !(order <= roundLeast + kOrderSlack))
+        continue;
       try {
         candidates.push_back(FastCandidate{cosine, order, key, k, j});
       } catch (const std::bad_alloc&) {
@@ -323,6 +336,8 @@ FastSearch RunFastRounds(const PointCells& cells, const Point3* points, double t
   Disk disk;
   for (;;) {
     candidates.clear();
+    gathered = 0;
+    roundLeast = 1e60;
     gather(have, want, disk);
     if (givenUp)
       return FastSearch::kWalk;
@@ -484,8 +499,8 @@ FastSearch FindThirdPointFast(TriangulationState& state, const Point3* points,
   int32_t chosen = -1;
   double bestCosine = 0;
   const FastSearch outcome = RunFastRounds(
-      state.pointCells, points, state.toleranceSquared, edge, true, SIZE_MAX, state.fastCandidates,
-      state.angleSum.get(),
+      state.pointCells, points, state.toleranceSquared, edge, true, SIZE_MAX, false,
+      state.fastCandidates, state.angleSum.get(),
       [&](const FastCandidate& k) {
         return Admits(state, points, edge, k.point) ? Accepted::kYes : Accepted::kNo;
       },
@@ -506,7 +521,7 @@ bool FindThirdPointAhead(const PointCells& cells, const Point3* points, double t
   int32_t chosen = -1;
   double bestCosine = 0;
   const FastSearch outcome = RunFastRounds(
-      cells, points, toleranceSquared, edge, false, kAheadMostCandidates, candidates, sums,
+      cells, points, toleranceSquared, edge, false, kAheadMostCandidates, true, candidates, sums,
       [&](const FastCandidate& k) {
         if (choice->count == kMostTested)
           return Accepted::kGiveUp;
