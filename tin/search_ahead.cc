@@ -70,11 +70,16 @@ void SearchLoop(void* context) {
       continue;
     }
     // Sleeping is announced before handedOver is read again; the driver
-    // looks for it on every record it hands over.
+    // looks for it on every record it hands over, and takes the announcement
+    // back when it wakes the searcher, so that it wakes it once, not on every
+    // record until the searcher runs again. Announced again for every wait.
     Acquire(ahead.lock);
-    ahead.sleeping.store(true, std::memory_order_relaxed);
-    while (!ahead.stopping && ahead.handedOver.load(std::memory_order_acquire) == next)
+    for (;;) {
+      ahead.sleeping.store(true, std::memory_order_relaxed);
+      if (ahead.stopping || ahead.handedOver.load(std::memory_order_acquire) != next)
+        break;
       WaitForWake(ahead.lock);
+    }
     ahead.sleeping.store(false, std::memory_order_relaxed);
     const bool stopping = ahead.stopping;
     Release(ahead.lock);
@@ -126,7 +131,8 @@ void HandOverAhead(SearchAhead& ahead, const TriangulationState& state) {
     ahead.driverAt.store(current, std::memory_order_relaxed);
   const int32_t from = ahead.handedOverHere;
   const int32_t last = std::min(state.lastEdge, current + kAheadDistance);
-  if (from > last)
+  // While the front reaches past it, only a whole batch is handed over.
+  if (from > last || (last - from + 1 < kAheadBatch && last < state.lastEdge))
     return;
   // A slot is free again once the searcher is done with the record a ring
   // before; what it was done with is read again only when the ring seems full.
@@ -173,6 +179,7 @@ void HandOverAhead(SearchAhead& ahead, const TriangulationState& state) {
     ahead.searchedSeen = ahead.searched.load(std::memory_order_acquire);
     if (to + 1 - ahead.searchedSeen >= kAheadWakeEvery) {
       Acquire(ahead.lock);
+      ahead.sleeping.store(false, std::memory_order_relaxed);
       WakeAll(ahead.lock);
       Release(ahead.lock);
     }

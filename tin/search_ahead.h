@@ -13,10 +13,12 @@
 #include "tin/third_point_fast.h"
 
 // Records searched ahead are kept in a ring of kAheadSlots; the driver hands
-// over those up to kAheadDistance past the one it works, and wakes a sleeping
-// searcher once kAheadWakeEvery of them wait.
+// over those up to kAheadDistance past the one it works, kAheadBatch at a
+// time (each hand-over moves cache lines from one core to the other), and
+// wakes a sleeping searcher once kAheadWakeEvery of them wait.
 constexpr int32_t kAheadSlots = 1024;
 constexpr int32_t kAheadDistance = 384;
+constexpr int32_t kAheadBatch = 64;
 constexpr int32_t kAheadWakeEvery = 64;
 // A record is mostly closed by a triangle built a few records before it;
 // the searcher remembers this many of its own.
