@@ -58,17 +58,21 @@ struct SearchAhead {
   // Set by the driver when a record handed over is closed before the
   // searcher reaches it: no search is wanted any more.
   std::unique_ptr<std::atomic<uint8_t>[]> dropped;
-  std::vector<FastCandidate> candidates;  // the searcher's own
+
+  // The searcher's own, on cache lines of their own: the driver's writes to
+  // its own fields would otherwise take the lines from the searcher's cache
+  // on every record it hands over.
   // The searcher's last kRecentTriangles choices as triangles, round in
   // turn: the corners of the edge in recentS and recentE, the choice in
   // recentP (one array a corner, so that all are compared at once).
-  int32_t recentS[kRecentTriangles] = {};
+  alignas(64) int32_t recentS[kRecentTriangles] = {};
   int32_t recentE[kRecentTriangles] = {};
   int32_t recentP[kRecentTriangles] = {};
   int32_t recentNext = 0;
+  std::vector<FastCandidate> candidates;
 
   // The driver's own: records handed over, and what it last read of searched.
-  int32_t handedOverHere = 0;
+  alignas(64) int32_t handedOverHere = 0;
   int32_t searchedSeen = 0;
 
   // Records below handedOver have their edge in the ring; those below

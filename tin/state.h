@@ -133,10 +133,12 @@ struct TriangulationState {
   LineEquation currentLine;
 
   // The fast third-point search: whether this job may use it, its point
-  // cells, and its candidates of the edge being worked.
+  // cells, and its candidates of the edge being worked. The search ahead
+  // reads the point cells on its own core on every search: they keep to
+  // cache lines that hold nothing the driver writes.
   bool fastSearch = false;
-  PointCells pointCells;
-  RecordCells recordCells;
+  alignas(64) PointCells pointCells;
+  alignas(64) RecordCells recordCells;
   RegionBuckets regionBuckets;
   std::vector<FastCandidate> fastCandidates;
   // The walk over the point cells: its candidates on either side of E, and

@@ -252,12 +252,14 @@ FastSearch RunFastRounds(const PointCells& cells, const Point3* points, double t
         return;
       }
       // The likely choice is tested and taken next: ask for its point, its
-      // angle sum and its slot while the rest is gathered.
+      // angle sum and its slot while the rest is gathered. The search ahead
+      // leaves the sums alone: they are the driver's, who writes them.
       if (order < leadOrder) {
         leadOrder = order;
         __builtin_prefetch(&points[k]);
         __builtin_prefetch(&points[k].z);  // a quarter of the points end on the next line
-        __builtin_prefetch(&sums[k]);
+        if (skipClosed)
+          __builtin_prefetch(&sums[k]);
         __builtin_prefetch(&slotOf[k]);
       }
     }
