@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <functional>
 
+#include "tin/point_cells.h"
+#include "tin/record_cells.h"
 #include "tin/third_point.h"
 #include "tin/tin_testutil.h"
 
@@ -21,21 +23,29 @@ struct Outcome {
   int32_t result, matchStart, matchEnd;
 };
 
-// gathered: the search's front records are gathered at this first candidate
-// (as within a search) instead of scanned in place.
-Outcome Check(const std::function<void(FrontFixture&)>& setUp, bool gathered) {
+// How the front records are read: scanned in place, gathered at this first
+// candidate (as within a search), or from the record cells (the fast test).
+enum class Reading { kScanned, kGathered, kRecordCells };
+
+Outcome Check(const std::function<void(FrontFixture&)>& setUp, Reading reading) {
   FrontFixture f(kPoints);
   setUp(f);
-  if (gathered) {
+  if (reading == Reading::kGathered) {
     f.state.scanList.reset(new int32_t[static_cast<size_t>(f.state.edgeCapacity)]);
     f.state.scanListState = kScanListWanted;
+  }
+  if (reading == Reading::kRecordCells) {
+    EXPECT_TRUE(BuildPointCells(f.state.pointCells, f.n(), f.points.data()));
+    EXPECT_TRUE(StartRecordCells(f.state));
   }
   SetEdgeScratch(f.state, f.points.data(), S, E);
   // Unless a case names the current record, the edge being worked comes
   // before every record in the list, so all of them are scanned.
   if (f.state.currentEdge == f.n())
     f.state.currentEdge = -1;
-  int32_t result = CheckTriangle(f.state, f.points.data(), S, E, C);
+  const int32_t result = reading == Reading::kRecordCells
+                             ? CheckTriangleFast(f.state, f.points.data(), S, E, C)
+                             : CheckTriangle(f.state, f.points.data(), S, E, C);
   return {result, f.state.matchStart, f.state.matchEnd};
 }
 
@@ -44,10 +54,21 @@ TEST(CheckTriangle, SkipsAndRejections) {
     const char* name;
     std::function<void(FrontFixture&)> setUp;
     Outcome expected;
+    // A breakline band out of the order the driver sorts it in: the written
+    // scan leaves it at the first record below, the record cells test each.
+    bool bandOutOfOrder = false;
   } cases[] = {
       {"empty list", [](FrontFixture&) {}, {0, -1, -1}},
       {"the same triangle exists, in any corner order",
        [](FrontFixture& f) { f.Add(E, C, S); }, {1, -1, -1}},
+      // The record lies on the border of the triangle's box: it overlaps
+      // the box nowhere, and only its ends say that it may decide.
+      {"the same triangle exists as a record S-E", [](FrontFixture& f) { f.Add(S, E, C); },
+       {1, -1, -1}},
+      {"the same triangle exists as a record E-S", [](FrontFixture& f) { f.Add(E, S, C); },
+       {1, -1, -1}},
+      {"a record S-E with another opposite corner is passed by",
+       [](FrontFixture& f) { f.Add(S, E, kNearBelow); }, {0, -1, -1}},
       {"record c-S is matched, not tested", [](FrontFixture& f) { f.Add(C, S, kLeftHigh); },
        {0, 0, -1}},
       {"record E-c is matched", [](FrontFixture& f) { f.Add(kNearBelow, S, E), f.Add(E, C, kRightLow); },
@@ -90,7 +111,8 @@ TEST(CheckTriangle, SkipsAndRejections) {
          f.Add(kLeftHigh, kRightLow, -1);
          f.state.breaklineEdgeCount = 2;
        },
-       {0, -1, -1}},
+       {0, -1, -1},
+       true},
       {"the band is scanned down to the triangle",
        [](FrontFixture& f) {
          f.state.fullScan = 1;
@@ -101,9 +123,11 @@ TEST(CheckTriangle, SkipsAndRejections) {
        {1, -1, -1}},
   };
   for (const Case& c : cases) {
-    for (bool gathered : {false, true}) {
-      SCOPED_TRACE(testing::Message() << c.name << (gathered ? ", gathered" : ""));
-      Outcome o = Check(c.setUp, gathered);
+    for (Reading reading : {Reading::kScanned, Reading::kGathered, Reading::kRecordCells}) {
+      if (c.bandOutOfOrder && reading == Reading::kRecordCells)
+        continue;
+      SCOPED_TRACE(testing::Message() << c.name << ", reading " << static_cast<int>(reading));
+      Outcome o = Check(c.setUp, reading);
       EXPECT_EQ(o.result, c.expected.result);
       EXPECT_EQ(o.matchStart, c.expected.matchStart);
       EXPECT_EQ(o.matchEnd, c.expected.matchEnd);

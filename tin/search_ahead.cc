@@ -40,7 +40,7 @@ void SearchRecord(SearchAhead& ahead, int32_t r) {
   }
   if (closedAhead & 1)
     return;
-  if (!FindThirdPointAhead(*ahead.cells, ahead.points, ahead.toleranceSquared, ahead.sums, edge,
+  if (!FindThirdPointAhead(*ahead.cells, ahead.points, ahead.toleranceSquared, edge,
                            ahead.candidates, &choice))
     return;
   ahead.recentS[ahead.recentNext] = edge.S;
@@ -95,7 +95,6 @@ bool StartSearchAhead(SearchAhead& ahead, const TriangulationState& state, const
   ahead.mode = mode;
   ahead.cells = &state.pointCells;
   ahead.points = points;
-  ahead.sums = state.angleSum.get();
   ahead.toleranceSquared = state.toleranceSquared;
   ahead.edges.reset(new (std::nothrow) FastEdge[kAheadSlots]);
   ahead.slots.reset(new (std::nothrow) AheadSlot[kAheadSlots]);

@@ -49,7 +49,6 @@ struct SearchAhead {
   // Read by the searcher; fixed while it runs.
   const PointCells* cells = nullptr;
   const Point3* points = nullptr;
-  const int32_t* sums = nullptr;
   double toleranceSquared = 0;
   // Slot r % kAheadSlots: the edge of record r (D -1: nothing to search) and
   // the choice made for it.

@@ -148,21 +148,26 @@ namespace {
 // What the rounds' accept makes of a candidate.
 enum class Accepted { kYes, kNo, kGiveUp };
 
+// Whose rounds: the driver's search, which leaves out the points that their
+// angle sums have closed and whose accept may turn candidates down, or the
+// search ahead, where every point takes part, accept takes the first
+// candidate of every round, and the angle sums (the driver's) are not read.
+enum class Rounds { kDriver, kAhead };
+
 // The rounds of the search over the point cells, which gather candidates and
 // hand the first of them in (cosine, key) order to accept(point), until the
-// accepted one's circle is held. skipClosed leaves out points that their angle
-// sums have closed; without it every point takes part (the search ahead, which
-// leaves the closed marks to the driver). A round that gathers more than
-// mostCandidates is given up. takesFirst says that accept never turns a
-// candidate down (the search ahead): a round then keeps only the candidates
-// that may come first. Returns kChosen with chosen and its cosine, kNone, or
-// kWalk where the written walk must decide (or the round was given up).
+// accepted one's circle is held. A round that gathers more than
+// mostCandidates is given up. sums: the angle sums, for the driver's rounds.
+// Returns kChosen with chosen and its cosine, kNone, or kWalk where the
+// written walk must decide (or the round was given up).
 template <class Accept>
 FastSearch RunFastRounds(const PointCells& cells, const Point3* points, double toleranceSquared,
-                         const FastEdge& edge, bool skipClosed, size_t mostCandidates,
-                         bool takesFirst, std::vector<FastCandidate>& candidates,
-                         const int32_t* sums, Accept&& accept, int32_t* chosenOut,
-                         double* cosineOut) {
+                         const FastEdge& edge, Rounds rounds, size_t mostCandidates,
+                         std::vector<FastCandidate>& candidates, const int32_t* sums,
+                         Accept&& accept, int32_t* chosenOut, double* cosineOut) {
+  const bool skipClosed = rounds == Rounds::kDriver;
+  // Only the first candidate of a round is taken ahead.
+  const bool takesFirst = rounds == Rounds::kAhead;
   const int32_t S = edge.S, E = edge.E, D = edge.D;
   const double sideD = edge.sideD;
   const double A = edge.line.a, B = edge.line.b, C = edge.line.c;
@@ -252,13 +257,13 @@ FastSearch RunFastRounds(const PointCells& cells, const Point3* points, double t
         return;
       }
       // The likely choice is tested and taken next: ask for its point, its
-      // angle sum and its slot while the rest is gathered. The search ahead
-      // leaves the sums alone: they are the driver's, who writes them.
+      // angle sum (the driver's rounds) and its slot while the rest is
+      // gathered.
       if (order < leadOrder) {
         leadOrder = order;
         __builtin_prefetch(&points[k]);
         __builtin_prefetch(&points[k].z);  // a quarter of the points end on the next line
-        if (skipClosed)
+        if (sums)
           __builtin_prefetch(&sums[k]);
         __builtin_prefetch(&slotOf[k]);
       }
@@ -501,7 +506,7 @@ FastSearch FindThirdPointFast(TriangulationState& state, const Point3* points,
   int32_t chosen = -1;
   double bestCosine = 0;
   const FastSearch outcome = RunFastRounds(
-      state.pointCells, points, state.toleranceSquared, edge, true, SIZE_MAX, false,
+      state.pointCells, points, state.toleranceSquared, edge, Rounds::kDriver, SIZE_MAX,
       state.fastCandidates, state.angleSum.get(),
       [&](const FastCandidate& k) {
         return Admits(state, points, edge, k.point) ? Accepted::kYes : Accepted::kNo;
@@ -517,13 +522,14 @@ FastSearch FindThirdPointFast(TriangulationState& state, const Point3* points,
 }
 
 bool FindThirdPointAhead(const PointCells& cells, const Point3* points, double toleranceSquared,
-                         const int32_t* sums, const FastEdge& edge,
+                         const FastEdge& edge,
                          std::vector<FastCandidate>& candidates, AheadChoice* choice) {
   choice->count = 0;
   int32_t chosen = -1;
   double bestCosine = 0;
   const FastSearch outcome = RunFastRounds(
-      cells, points, toleranceSquared, edge, false, kAheadMostCandidates, true, candidates, sums,
+      cells, points, toleranceSquared, edge, Rounds::kAhead, kAheadMostCandidates, candidates,
+      nullptr,
       [&](const FastCandidate& k) {
         if (choice->count == kMostTested)
           return Accepted::kGiveUp;

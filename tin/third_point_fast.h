@@ -54,7 +54,7 @@ struct AheadChoice {
 // driver, which leaves those out, searches such edges itself).
 constexpr size_t kAheadMostCandidates = 4096;
 bool FindThirdPointAhead(const PointCells& cells, const Point3* points, double toleranceSquared,
-                         const int32_t* sums, const FastEdge& edge,
+                         const FastEdge& edge,
                          std::vector<FastCandidate>& candidates, AheadChoice* choice);
 
 // Takes choice for the edge as FindThirdPointFast would have chosen it: when
