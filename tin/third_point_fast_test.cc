@@ -129,8 +129,7 @@ void ExpectSameEdge(const std::vector<Point3>& points, double tolerance, const E
   std::vector<FastCandidate> candidates;
   const FastEdge aheadEdge = FastEdgeFor(ahead, points, edge);
   if (!FindThirdPointAhead(ahead.state.pointCells, ahead.points.data(),
-                           ahead.state.toleranceSquared, ahead.state.angleSum.get(), aheadEdge,
-                           candidates, &choice))
+                           ahead.state.toleranceSquared, aheadEdge, candidates, &choice))
     return;
   int32_t aheadP = -1;
   if (TakeAheadChoice(ahead.state, ahead.points.data(), aheadEdge, choice, &aheadP)) {
@@ -287,7 +286,7 @@ TEST(TakeAheadChoice, DeclinesAChoiceTheSearchWouldPassBy) {
     AheadChoice choice;
     std::vector<FastCandidate> candidates;
     ASSERT_TRUE(FindThirdPointAhead(f.state.pointCells, f.points.data(), f.state.toleranceSquared,
-                                    f.state.angleSum.get(), fastEdge, candidates, &choice));
+                                    fastEdge, candidates, &choice));
     ASSERT_EQ(choice.count, 1);
     const int32_t chosen = choice.tested[0];
     EXPECT_TRUE(chosen == at(1, 2) || chosen == at(2, 2)) << chosen;
