@@ -17,9 +17,7 @@ namespace {
 inline bool MayDecide(const OpenEdge& r, const Candidate& k) {
   const bool atCandidate = (r.from == k.c) | (r.to == k.c);
   const bool isEdge = ((r.from == k.S) & (r.to == k.E)) | ((r.from == k.E) & (r.to == k.S));
-  const bool overlaps =
-      (r.minX < k.maxX) & (r.minY < k.maxY) & (r.maxX > k.minX) & (r.maxY > k.minY);
-  return atCandidate | isEdge | overlaps;
+  return atCandidate | isEdge | OverlapsBox(r, k);
 }
 
 }  // namespace

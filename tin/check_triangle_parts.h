@@ -38,6 +38,12 @@ struct Candidate {
   bool defer;
 };
 
+// Whether record r's box overlaps the candidate's (strictly: boxes that only
+// touch do not), without a branch.
+inline bool OverlapsBox(const OpenEdge& r, const Candidate& k) {
+  return (r.minX < k.maxX) & (r.minY < k.maxY) & (r.maxX > k.minX) & (r.maxY > k.minY);
+}
+
 // The skips of the closed flag and the grid strips.
 struct StripFilter {
   bool skipClosed, columnSwitch, rowSwitch;
@@ -93,7 +99,7 @@ inline bool Rejects(TriangulationState& state, const Candidate& k, int32_t i) {
       state.matchEnd = i;
     return false;
   }
-  if (!(r.minX < k.maxX && r.minY < k.maxY && r.maxX > k.minX && r.maxY > k.minY))
+  if (!OverlapsBox(r, k))
     return false;
   if (k.defer && state.crossingSeen)
     return false;

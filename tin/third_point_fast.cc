@@ -191,7 +191,6 @@ FastSearch RunFastRounds(const PointCells& cells, const Point3* points, double t
 
   const double* cellXY = cells.cellXY.get();
   const int32_t* slotOf = cells.slotOf.get();
-  double leadOrder = 1e60;
   // The round's candidates gathered, and their least order: the first in
   // (cosine, key) order has an order within kOrderSlack of the least, so
   // when it is all that is wanted, no candidate above the least so far plus
@@ -246,26 +245,24 @@ FastSearch RunFastRounds(const PointCells& cells, const Point3* points, double t
         return;
       }
       ++gathered;
-      if (order < roundLeast)
+      if (order < roundLeast) {
         roundLeast = order;
-      else if (takesFirst && !(order <= roundLeast + kOrderSlack))
-        continue;
-      try {
-        candidates.push_back(FastCandidate{cosine, order, key, k, j});
-      } catch (const std::bad_alloc&) {
-        givenUp = true;  // the written walk needs no memory
-        return;
-      }
-      // The likely choice is tested and taken next: ask for its point, its
-      // angle sum (the driver's rounds) and its slot while the rest is
-      // gathered.
-      if (order < leadOrder) {
-        leadOrder = order;
+        // The likely choice is tested and taken next: ask for its point, its
+        // angle sum (the driver's rounds) and its slot while the rest is
+        // gathered.
         __builtin_prefetch(&points[k]);
         __builtin_prefetch(&points[k].z);  // a quarter of the points end on the next line
         if (sums)
           __builtin_prefetch(&sums[k]);
         __builtin_prefetch(&slotOf[k]);
+      } else if (takesFirst && !(order <= roundLeast + kOrderSlack)) {
+        continue;
+      }
+      try {
+        candidates.push_back(FastCandidate{cosine, order, key, k, j});
+      } catch (const std::bad_alloc&) {
+        givenUp = true;  // the written walk needs no memory
+        return;
       }
     }
   };
