@@ -20,10 +20,10 @@ Span SpanOf(const TriangulationState& state, int32_t i) {
               RowOf(cells, r.maxY)};
 }
 
-// Where a record is listed: the heads of the cells (or blocks) of its span,
-// in rows of columns heads each; no heads when it is in the long list.
+// Where a record is listed: the tails of the cells (or blocks) of its span,
+// in rows of columns tails each; no tails when it is in the long list.
 struct Listing {
-  int32_t* heads = nullptr;
+  int32_t* tails = nullptr;
   int32_t columns = 0;
   Span span{};
 };
@@ -34,11 +34,11 @@ Listing ListingOf(TriangulationState& state, int32_t i) {
   const int32_t shift = rc.fineShift;
   const Span fine{s.c0 >> shift, s.c1 >> shift, s.r0 >> shift, s.r1 >> shift};
   if (fine.Cells() <= kMaxRecordCells)
-    return Listing{rc.head.get(), rc.columns, fine};
+    return Listing{rc.tail.get(), rc.columns, fine};
   const Span blocks{s.c0 / kCoarseCells, s.c1 / kCoarseCells, s.r0 / kCoarseCells,
                     s.r1 / kCoarseCells};
   if (blocks.Cells() <= kMaxRecordCells)
-    return Listing{rc.coarseHead.get(), rc.coarseColumns, blocks};
+    return Listing{rc.coarseTail.get(), rc.coarseColumns, blocks};
   return Listing{};
 }
 
@@ -57,12 +57,12 @@ bool StartRecordCells(TriangulationState& state) {
   rc.coarseColumns = (cells.columns + kCoarseCells - 1) / kCoarseCells;
   rc.coarseRows = (cells.rows + kCoarseCells - 1) / kCoarseCells;
   const int64_t blocks = int64_t{rc.coarseColumns} * rc.coarseRows;
-  rc.head = NewLargeArrayForOverwrite<int32_t>(static_cast<size_t>(total));
-  rc.coarseHead.reset(new (std::nothrow) int32_t[static_cast<size_t>(blocks)]);
-  if (!rc.head || !rc.coarseHead)
+  rc.tail = NewLargeArrayForOverwrite<int32_t>(static_cast<size_t>(total));
+  rc.coarseTail.reset(new (std::nothrow) int32_t[static_cast<size_t>(blocks)]);
+  if (!rc.tail || !rc.coarseTail)
     return false;
-  std::fill_n(rc.head.get(), total, -1);
-  std::fill_n(rc.coarseHead.get(), blocks, -1);
+  std::fill_n(rc.tail.get(), total, -1);
+  std::fill_n(rc.coarseTail.get(), blocks, -1);
   rc.on = true;
   for (int32_t i = 0; i <= state.lastEdge; ++i) {
     if (!IndexRecord(state, i)) {
@@ -81,7 +81,7 @@ bool IndexRecord(TriangulationState& state, int32_t i) {
   const Listing l = ListingOf(state, i);
   const Span& s = l.span;
   try {
-    if (!l.heads)
+    if (!l.tails)
       rc.longRecords.push_back(i);
     else if (rc.nodes.capacity() - rc.nodes.size() < size_t{kMaxRecordCells})  // no throw below
       rc.nodes.reserve(rc.nodes.size() + rc.nodes.size() / 2 + kMaxRecordCells);
@@ -89,7 +89,7 @@ bool IndexRecord(TriangulationState& state, int32_t i) {
     return false;
   }
   state.edgeTags[i].indexed = 1;
-  if (!l.heads)
+  if (!l.tails)
     return true;
   const int32_t columns = l.columns;
   for (int32_t r = s.r0; r <= s.r1; ++r)
@@ -102,9 +102,15 @@ bool IndexRecord(TriangulationState& state, int32_t i) {
         node = static_cast<int32_t>(rc.nodes.size());
         rc.nodes.push_back(RecordNode{});
       }
-      int32_t& head = l.heads[static_cast<int64_t>(r) * columns + c];
-      rc.nodes[node] = RecordNode{i, head};
-      head = node;
+      // Behind the last node, before the first.
+      int32_t& tail = l.tails[static_cast<int64_t>(r) * columns + c];
+      if (tail == -1) {
+        rc.nodes[node] = RecordNode{i, node};
+      } else {
+        rc.nodes[node] = RecordNode{i, rc.nodes[tail].next};
+        rc.nodes[tail].next = node;
+      }
+      tail = node;
     }
   return true;
 }
@@ -126,24 +132,39 @@ void UnindexRecord(TriangulationState& state, int32_t i) {
     return;
   state.edgeTags[i].indexed = 0;
   const Listing l = ListingOf(state, i);
-  if (!l.heads) {
+  if (!l.tails) {
     state.recordCells.longTakenOut = true;  // dropped by CompactLongRecords
     return;
   }
   RecordCells& rc = state.recordCells;
   const Span& s = l.span;
   const int32_t columns = l.columns;
+  RecordNode* nodes = rc.nodes.data();
   for (int32_t r = s.r0; r <= s.r1; ++r)
     for (int32_t c = s.c0; c <= s.c1; ++c) {
-      int32_t* link = &l.heads[static_cast<int64_t>(r) * columns + c];
-      while (*link != -1 && rc.nodes[*link].record != i)
-        link = &rc.nodes[*link].next;
-      if (*link == -1)
+      int32_t& tail = l.tails[static_cast<int64_t>(r) * columns + c];
+      if (tail == -1)
         continue;
-      const int32_t node = *link;
-      *link = rc.nodes[node].next;
-      rc.nodes[node].record = -1;
-      rc.nodes[node].next = rc.freeNode;
+      // From the first node on: the record worked now is the oldest listed,
+      // and the records its triangle closes are mostly as old.
+      int32_t before = tail, node = nodes[tail].next;
+      while (nodes[node].record != i) {
+        if (node == tail)
+          break;
+        before = node;
+        node = nodes[node].next;
+      }
+      if (nodes[node].record != i)
+        continue;
+      if (node == before)
+        tail = -1;  // its only node
+      else {
+        nodes[before].next = nodes[node].next;
+        if (node == tail)
+          tail = before;
+      }
+      nodes[node].record = -1;
+      nodes[node].next = rc.freeNode;
       rc.freeNode = node;
     }
 }

@@ -57,19 +57,29 @@ bool VisitRecordsNear(TriangulationState& state, double x0, double x1, double y0
       if (node.record != -1 && visit(node.record))
         return true;
   } else {
+    // A cell's ring from its first node round to its last.
+    auto visitRing = [&](int32_t tail) {
+      if (tail == -1)
+        return false;
+      for (int32_t j = tail;;) {
+        j = nodes[j].next;
+        if (visit(nodes[j].record))
+          return true;
+        if (j == tail)
+          return false;
+      }
+    };
     for (int32_t r = r0 >> shift; r <= r1 >> shift; ++r) {
-      const int32_t* head = &rc.head[static_cast<int64_t>(r) * rc.columns];
+      const int32_t* tail = &rc.tail[static_cast<int64_t>(r) * rc.columns];
       for (int32_t c = f0; c <= f1; ++c)
-        for (int32_t j = head[c]; j != -1; j = nodes[j].next)
-          if (visit(nodes[j].record))
-            return true;
+        if (visitRing(tail[c]))
+          return true;
     }
     for (int32_t r = r0 / kCoarseCells; r <= r1 / kCoarseCells; ++r) {
-      const int32_t* head = &rc.coarseHead[static_cast<int64_t>(r) * rc.coarseColumns];
+      const int32_t* tail = &rc.coarseTail[static_cast<int64_t>(r) * rc.coarseColumns];
       for (int32_t c = c0 / kCoarseCells; c <= c1 / kCoarseCells; ++c)
-        for (int32_t j = head[c]; j != -1; j = nodes[j].next)
-          if (visit(nodes[j].record))
-            return true;
+        if (visitRing(tail[c]))
+          return true;
     }
   }
   // Long records taken out are dropped from their list here.

@@ -42,12 +42,16 @@ TEST(RecordCells, VisitsReachTheListedRecordsOfABox) {
     const char* name;
     int32_t longEvery;  // one record in this many joins far-apart points
     bool fullScan;      // option 2: record cells of one point cell
+    bool oldestFirst;   // taken out as the front works them: the oldest listed first
   } cases[] = {
-      {"short records", 0, false},
+      {"short records", 0, false, false},
       // Records over more cells than a record is listed in, over more blocks
       // too: the coarse blocks and the long list.
-      {"some long records", 7, false},
-      {"option 2", 7, true},
+      {"some long records", 7, false, false},
+      {"option 2", 7, true, false},
+      // Each cell's first node taken out, as well as nodes in the middle and
+      // last of a cell.
+      {"oldest first among others", 7, false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -95,8 +99,14 @@ TEST(RecordCells, VisitsReachTheListedRecordsOfABox) {
       SCOPED_TRACE(step);
       // Take some out (some twice) and list new ones, which reuse the nodes
       // given back.
+      int32_t oldest = 0;
       for (int32_t k = 0; k < 60; ++k) {
-        const int32_t i = random.Below(f.state.lastEdge + 1);
+        int32_t i = random.Below(f.state.lastEdge + 1);
+        if (c.oldestFirst && k % 2 == 0) {
+          while (oldest <= f.state.lastEdge && !listed[static_cast<size_t>(oldest)])
+            ++oldest;
+          i = std::min(oldest, f.state.lastEdge);
+        }
         UnindexRecord(f.state, i);
         listed[static_cast<size_t>(i)] = false;
       }

@@ -74,19 +74,20 @@ constexpr int32_t kCellKeys = 129;
 // The records by point cell, for the admissibility test (see record_cells.h).
 struct RecordNode {
   int32_t record;
-  int32_t next;  // next node of the same cell, or -1
+  int32_t next;  // next node of the same cell; the last one's is the first
 };
 struct RecordCells {
   bool on = false;
-  // First node of each record cell (1 << fineShift point cells a side), or
-  // -1, in rows of columns.
+  // Last node of each record cell (1 << fineShift point cells a side), or
+  // -1, in rows of columns. A cell's nodes form a ring in the order their
+  // records were listed, so the first (the oldest) is the last one's next.
   int32_t fineShift = 0;
   int32_t columns = 0, rows = 0;
-  std::unique_ptr<int32_t[]> head;
+  std::unique_ptr<int32_t[]> tail;
   // The same for blocks of kCoarseCells by kCoarseCells point cells, which
   // list the records too long for the point cells.
   int32_t coarseColumns = 0, coarseRows = 0;
-  std::unique_ptr<int32_t[]> coarseHead;
+  std::unique_ptr<int32_t[]> coarseTail;
   std::vector<RecordNode> nodes;
   int32_t freeNode = -1;            // chain of nodes given back, through next
   std::vector<int32_t> longRecords; // records over more blocks than listing pays for

@@ -220,9 +220,9 @@ void RetireClosedRecords(TriangulationState& state) {
 // memory. While one record is worked, ask for what the searches of the next
 // records read first, each step a record later than what it needs: four
 // records ahead their corners, angle sums and breakline marks; from the
-// records' own boxes, three ahead the heads of their record cells, two ahead
-// the first nodes there, and one ahead the records those list and the points
-// of the cells.
+// records' own boxes, three ahead the tails of their record cells, two ahead
+// the last nodes there, and one ahead the records those list, the first
+// nodes and the points of the cells.
 void PrefetchAhead(const TriangulationState& state, const Point3* points,
                    const SearchAhead* ahead) {
   const int32_t next = state.currentEdge + 1;
@@ -260,15 +260,15 @@ void PrefetchAhead(const TriangulationState& state, const Point3* points,
     return;
   const RecordNode* nodes = rc.nodes.data();
   // The record cell over point cell (row, column).
-  auto headOf = [&](int32_t row, int32_t column) -> const int32_t& {
-    return rc.head[int64_t{row >> rc.fineShift} * rc.columns + (column >> rc.fineShift)];
+  auto tailOf = [&](int32_t row, int32_t column) -> const int32_t& {
+    return rc.tail[int64_t{row >> rc.fineShift} * rc.columns + (column >> rc.fineShift)];
   };
   if (next + 2 <= last)
-    eachCell(next + 2, [&](int32_t row, int32_t c) { __builtin_prefetch(&headOf(row, c)); });
+    eachCell(next + 2, [&](int32_t row, int32_t c) { __builtin_prefetch(&tailOf(row, c)); });
   if (next + 1 <= last)
     eachCell(next + 1, [&](int32_t row, int32_t c) {
-      if (headOf(row, c) != -1)
-        __builtin_prefetch(&nodes[headOf(row, c)]);
+      if (tailOf(row, c) != -1)
+        __builtin_prefetch(&nodes[tailOf(row, c)]);
     });
   if (next > last)
     return;
@@ -283,11 +283,10 @@ void PrefetchAhead(const TriangulationState& state, const Point3* points,
     __builtin_prefetch(&cells.cellPoints[choice->slots[choice->count - 1]]);
   }
   eachCell(next, [&](int32_t row, int32_t c) {
-    const int32_t j = headOf(row, c);
+    const int32_t j = tailOf(row, c);
     if (j != -1) {
       __builtin_prefetch(&state.edges[nodes[j].record]);
-      if (nodes[j].next != -1)
-        __builtin_prefetch(&nodes[nodes[j].next]);
+      __builtin_prefetch(&nodes[nodes[j].next]);
     }
     if (!choice) {
       const int32_t from = cells.cellStart[int64_t{row} * cells.columns + c];
