@@ -24,29 +24,12 @@ class ChunkedArray {
   }
 
   // Makes indices below count addressable, new entries value-initialised.
-  // False when the memory cannot be had.
+  // False when the memory cannot be had. Called for every record appended:
+  // a chunk is taken once in 65536 calls.
   bool Reserve(int32_t count) {
-    const size_t wanted = static_cast<size_t>((int64_t{count} + kChunk - 1) >> kShift);
-    if (wanted > chunks_.size()) {
-      try {
-        chunks_.reserve(wanted);
-      } catch (const std::bad_alloc&) {
-        return false;
-      }
-    }
-    while (chunks_.size() < wanted) {
-      std::unique_ptr<T[]> chunk;
-      if (spareCount_ > 0) {
-        chunk = std::move(spare_[--spareCount_]);
-        std::fill_n(chunk.get(), kChunk, T{});
-      } else {
-        chunk = NewLargeArray<T>(kChunk);
-      }
-      if (!chunk)
-        return false;
-      chunks_.push_back(std::move(chunk));
-    }
-    return true;
+    if (int64_t{count} <= static_cast<int64_t>(chunks_.size()) << kShift)
+      return true;
+    return Grow(count);
   }
 
   // Gives back the chunks that hold only indices from first to below end.
@@ -75,6 +58,30 @@ class ChunkedArray {
   }
 
  private:
+  bool Grow(int32_t count) {
+    const size_t wanted = static_cast<size_t>((int64_t{count} + kChunk - 1) >> kShift);
+    if (wanted > chunks_.size()) {
+      try {
+        chunks_.reserve(wanted);
+      } catch (const std::bad_alloc&) {
+        return false;
+      }
+    }
+    while (chunks_.size() < wanted) {
+      std::unique_ptr<T[]> chunk;
+      if (spareCount_ > 0) {
+        chunk = std::move(spare_[--spareCount_]);
+        std::fill_n(chunk.get(), kChunk, T{});
+      } else {
+        chunk = NewLargeArray<T>(kChunk);
+      }
+      if (!chunk)
+        return false;
+      chunks_.push_back(std::move(chunk));
+    }
+    return true;
+  }
+
   // Chunks given back are kept, up to this many, for the next to be taken:
   // the front takes one about as it gives one back, and a chunk the system
   // takes back must be faulted in and cleared by it once more.

@@ -105,5 +105,11 @@ void DropAhead(SearchAhead& ahead, int32_t i);
 // The choice made ahead for record i, or null when it is not (yet) there.
 const AheadChoice* ChoiceAhead(const SearchAhead& ahead, int32_t i);
 
+// Asks for record i's slot, which the searcher's core holds once it has
+// written the choice, a few records before ChoiceAhead reads it.
+inline void AskForChoice(const SearchAhead& ahead, int32_t i) {
+  __builtin_prefetch(&ahead.slots[static_cast<size_t>(i % kAheadSlots)]);
+}
+
 // Ends the side thread; the state it reads may go after this.
 void StopSearchAhead(SearchAhead& ahead);
