@@ -154,6 +154,8 @@ bool BuildPointCells(PointCells& cells, int32_t n, const Point3* points) {
   };
   cells.columns = count(width);
   cells.rows = count(height);
+  cells.lastColumn = cells.columns - 1;
+  cells.lastRow = cells.rows - 1;
   cells.originX = minX;
   cells.originY = minY;
   cells.inverseWidth = cells.columns / (width > 0 ? width : 1.0) * (1 - 1e-12);

@@ -11,6 +11,7 @@ struct PointCells {
   int32_t columns = 0, rows = 0;
   double originX = 0, originY = 0;
   double inverseWidth = 0, inverseHeight = 0;  // cells per unit of x and of y
+  double lastColumn = 0, lastRow = 0;          // columns - 1 and rows - 1
   // Points of cell (column, row) are cellPoints[cellStart[c] .. cellStart[c + 1])
   // with c = row * columns + column, in ascending index order. A point that
   // its angle sum closes is listed as ~index (negative) once MarkClosedPoint
@@ -38,14 +39,24 @@ inline int32_t ClampedCell(double v, int32_t count) {
   return static_cast<int32_t>(v);
 }
 
+// ClampedCell with count - 1 at hand as a double: every search and every
+// record listed asks for a few cells.
+inline int32_t ClampedCell(double v, double last, int32_t count) {
+  if (!(v >= 0))
+    return 0;
+  if (v >= last)
+    return count - 1;
+  return static_cast<int32_t>(v);
+}
+
 // Column of x, clamped to the grid. Monotone in x, so every point whose x
 // lies in [x0, x1] has a column from ColumnOf(x0) to ColumnOf(x1).
 inline int32_t ColumnOf(const PointCells& cells, double x) {
-  return ClampedCell((x - cells.originX) * cells.inverseWidth, cells.columns);
+  return ClampedCell((x - cells.originX) * cells.inverseWidth, cells.lastColumn, cells.columns);
 }
 
 inline int32_t RowOf(const PointCells& cells, double y) {
-  return ClampedCell((y - cells.originY) * cells.inverseHeight, cells.rows);
+  return ClampedCell((y - cells.originY) * cells.inverseHeight, cells.lastRow, cells.rows);
 }
 
 // The cell number (row * columns + column) that holds position x, y.

@@ -49,6 +49,20 @@ void SearchRecord(SearchAhead& ahead, int32_t r) {
   ahead.recentNext = (ahead.recentNext + 1) % kRecentTriangles;
 }
 
+// The edges, drop marks and slots come from the driver's core, which wrote
+// or read them last: the searcher asks for those of a record a few ahead of
+// the one it searches (the slot to be written), so that their lines travel
+// while it searches.
+constexpr int32_t kAskRecordsAhead = 2;
+void AskForRecord(const SearchAhead& ahead, int32_t r) {
+  const size_t slot = static_cast<size_t>(r % kAheadSlots);
+  const FastEdge* edge = &ahead.edges[slot];
+  __builtin_prefetch(edge);
+  __builtin_prefetch(reinterpret_cast<const char*>(edge) + sizeof(FastEdge) - 1);
+  __builtin_prefetch(&ahead.dropped[slot]);
+  __builtin_prefetch(&ahead.slots[slot], 1);
+}
+
 // The searcher: works what is handed over, sleeps when it has caught up.
 void SearchLoop(void* context) {
   SearchAhead& ahead = *static_cast<SearchAhead*>(context);
@@ -63,6 +77,7 @@ void SearchLoop(void* context) {
         const int32_t at = ahead.driverAt.load(std::memory_order_relaxed);
         if (next < at + kAheadCaughtUp)
           next = std::min(end - 1, at + kAheadLeap);
+        AskForRecord(ahead, next + kAskRecordsAhead);
         SearchRecord(ahead, next);
         ahead.slots[next % kAheadSlots].madeFor.store(next, std::memory_order_release);
         ahead.searched.store(next + 1, std::memory_order_release);

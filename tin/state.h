@@ -63,7 +63,6 @@ enum class SearchKind { kFast, kFastAlone, kFastAhead, kFastAheadInline, kCellWa
 struct FastCandidate {
   double cosine;  // the walk's cosine, or above 1 until it is needed
   double order;   // the cosine times its magnitude, from the squared lengths
-  int32_t key;    // place in the written walk's order: E+1, E-1, E+2, ...
   int32_t point;
   int32_t slot;   // where the point's coordinates are in the point cells
 };

@@ -65,10 +65,17 @@ CellRange Union(const CellRange& a, const CellRange& b) {
                    std::max(a.r1, b.r1)};
 }
 
-inline int32_t WalkKey(int32_t k, int32_t E) { return k > E ? 2 * (k - E) - 1 : 2 * (E - k); }
+// A point's place in the walk's order E+1, E-1, E+2, ...; none (-1) last.
+inline int32_t WalkKey(int32_t k, int32_t E) {
+  if (k < 0)
+    return INT32_MAX;
+  return k > E ? 2 * (k - E) - 1 : 2 * (E - k);
+}
 
-inline bool Before(double cosine, int32_t key, double otherCosine, int32_t otherKey) {
-  return cosine < otherCosine || (cosine == otherCosine && key < otherKey);
+// Whether point k with its cosine comes first in (cosine, key) order; the
+// keys are needed only where the cosines tie, which is rare.
+inline bool Before(double cosine, int32_t k, double otherCosine, int32_t otherK, int32_t E) {
+  return cosine < otherCosine || (cosine == otherCosine && WalkKey(k, E) < WalkKey(otherK, E));
 }
 
 // The walk's cosine takes two roots and two divisions. Most candidates need
@@ -186,7 +193,6 @@ FastSearch RunFastRounds(const PointCells& cells, const Point3* points, double t
 
   double bestCosine = 1e30;
   double bestOrder = OrderOf(bestCosine);
-  int32_t bestKey = INT32_MAX;
   int32_t chosen = -1;
 
   const double* cellXY = cells.cellXY.get();
@@ -231,11 +237,10 @@ FastSearch RunFastRounds(const PointCells& cells, const Point3* points, double t
       }
       if (!(order <= bestOrder + kOrderSlack))
         continue;  // the walk's cosine is above the best's (or not a number)
-      const int32_t key = WalkKey(k, E);
       if (chosen != -1) {
         if (cosine == kUnknownCosine)
           cosine = WalkCosine(ps, pe, x, y);
-        if (!Before(cosine, key, bestCosine, bestKey))
+        if (!Before(cosine, k, bestCosine, chosen, E))
           continue;
       }
       if (std::fabs(side) * areaFactor < toleranceSquared)
@@ -259,7 +264,7 @@ FastSearch RunFastRounds(const PointCells& cells, const Point3* points, double t
         continue;
       }
       try {
-        candidates.push_back(FastCandidate{cosine, order, key, k, j});
+        candidates.push_back(FastCandidate{cosine, order, k, j});
       } catch (const std::bad_alloc&) {
         givenUp = true;  // the written walk needs no memory
         return;
@@ -360,8 +365,8 @@ FastSearch RunFastRounds(const PointCells& cells, const Point3* points, double t
         for (size_t j = taken; j < candidates.size(); ++j)
           walkCosine(candidates[j]);
         std::sort(candidates.begin() + kSelected, candidates.end(),
-                  [](const FastCandidate& a, const FastCandidate& b) {
-                    return Before(a.cosine, a.key, b.cosine, b.key);
+                  [E](const FastCandidate& a, const FastCandidate& b) {
+                    return Before(a.cosine, a.point, b.cosine, b.point, E);
                   });
       }
       if (taken < kSelected) {
@@ -376,13 +381,13 @@ FastSearch RunFastRounds(const PointCells& cells, const Point3* points, double t
             continue;
           walkCosine(c);
           if (first == candidates.size() ||
-              Before(c.cosine, c.key, candidates[first].cosine, candidates[first].key))
+              Before(c.cosine, c.point, candidates[first].cosine, candidates[first].point, E))
             first = j;
         }
         std::swap(candidates[first], candidates[taken]);
       }
       const FastCandidate k = candidates[taken];
-      if (!Before(k.cosine, k.key, bestCosine, bestKey))
+      if (!Before(k.cosine, k.point, bestCosine, chosen, E))
         break;
       switch (accept(k)) {
         case Accepted::kNo:
@@ -395,7 +400,6 @@ FastSearch RunFastRounds(const PointCells& cells, const Point3* points, double t
       chosen = k.point;
       bestCosine = k.cosine;
       bestOrder = OrderOf(bestCosine);
-      bestKey = k.key;
       break;
     }
     if (chosen == -1) {
