@@ -15,6 +15,14 @@
 
 namespace {
 
+// Where the side a-b is kept among the recent sides.
+SearchAhead::RecentSide& RecentSideOf(SearchAhead& ahead, int32_t a, int32_t b) {
+  const uint32_t low = static_cast<uint32_t>(a < b ? a : b);
+  const uint32_t high = static_cast<uint32_t>(a < b ? b : a);
+  const uint32_t hash = low * 0x9E3779B1u ^ high * 0x85EBCA77u;
+  return ahead.recentSides[hash >> (32 - kRecentSidesShift)];
+}
+
 // One record's choice, or none when there is nothing to search (the search
 // loop keeps ahead of the driver by its leap).
 void SearchRecord(SearchAhead& ahead, int32_t r) {
@@ -28,25 +36,17 @@ void SearchRecord(SearchAhead& ahead, int32_t r) {
   // side (its third corner is not D), closes the record once the driver
   // builds it: nothing to search then. Should the driver not build it, it
   // searches the record itself.
-  // Without branches, so that the compiler compares four triangles at once.
   const int32_t S = edge.S, E = edge.E, D = edge.D;
-  int32_t closedAhead = 0;
-  for (int32_t j = 0; j < kRecentTriangles; ++j) {
-    const int32_t a = ahead.recentS[j], b = ahead.recentE[j], c = ahead.recentP[j];
-    const int32_t hasS = (a == S) | (b == S) | (c == S);
-    const int32_t hasE = (a == E) | (b == E) | (c == E);
-    const int32_t hasD = (a == D) | (b == D) | (c == D);
-    closedAhead |= hasS & hasE & ~hasD;
-  }
-  if (closedAhead & 1)
+  const SearchAhead::RecentSide& side = RecentSideOf(ahead, S, E);
+  if (side.low == std::min(S, E) && side.high == std::max(S, E) && side.third != D)
     return;
   if (!FindThirdPointAhead(*ahead.cells, ahead.points, ahead.toleranceSquared, edge,
                            ahead.candidates, &choice))
     return;
-  ahead.recentS[ahead.recentNext] = edge.S;
-  ahead.recentE[ahead.recentNext] = edge.E;
-  ahead.recentP[ahead.recentNext] = choice.tested[choice.count - 1];
-  ahead.recentNext = (ahead.recentNext + 1) % kRecentTriangles;
+  const int32_t P = choice.tested[choice.count - 1];
+  const int32_t corners[3][3] = {{S, E, P}, {S, P, E}, {E, P, S}};
+  for (const auto& c : corners)
+    RecentSideOf(ahead, c[0], c[1]) = {std::min(c[0], c[1]), std::max(c[0], c[1]), c[2]};
 }
 
 // The edges, drop marks and slots come from the driver's core, which wrote

@@ -20,9 +20,12 @@ constexpr int32_t kAheadSlots = 1024;
 constexpr int32_t kAheadDistance = 384;
 constexpr int32_t kAheadBatch = 64;
 constexpr int32_t kAheadWakeEvery = 64;
-// A record is mostly closed by a triangle built a few records before it;
-// the searcher remembers this many of its own.
-constexpr int32_t kRecentTriangles = 16;
+// A record is mostly closed by a triangle built a few records before it:
+// the searcher keeps the sides of its recent choices in a table of
+// kRecentSides entries by a hash of their corners, a newer side taking an
+// older one's place.
+constexpr int32_t kRecentSidesShift = 10;
+constexpr int32_t kRecentSides = 1 << kRecentSidesShift;
 // A searcher fewer than kAheadCaughtUp records ahead of where the driver
 // last said it was leaps to kAheadLeap records past that place (the driver
 // says so every kAheadTellEvery records).
@@ -61,13 +64,12 @@ struct SearchAhead {
   // The searcher's own, on cache lines of their own: the driver's writes to
   // its own fields would otherwise take the lines from the searcher's cache
   // on every record it hands over.
-  // The searcher's last kRecentTriangles choices as triangles, round in
-  // turn: the corners of the edge in recentS and recentE, the choice in
-  // recentP (one array a corner, so that all are compared at once).
-  alignas(64) int32_t recentS[kRecentTriangles] = {};
-  int32_t recentE[kRecentTriangles] = {};
-  int32_t recentP[kRecentTriangles] = {};
-  int32_t recentNext = 0;
+  // The sides of the searcher's recent choices: both corners, lower first,
+  // and the triangle's third corner, by a hash of the corners.
+  struct RecentSide {
+    int32_t low = -1, high = -1, third = -1;
+  };
+  alignas(64) RecentSide recentSides[kRecentSides];
   std::vector<FastCandidate> candidates;
 
   // The driver's own: records handed over, and what it last read of searched.
