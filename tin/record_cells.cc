@@ -91,6 +91,8 @@ bool IndexRecord(TriangulationState& state, int32_t i) {
   state.edgeTags[i].indexed = 1;
   if (!l.tails)
     return true;
+  if (l.tails == rc.coarseTail.get())
+    ++rc.coarseListed;
   const int32_t columns = l.columns;
   for (int32_t r = s.r0; r <= s.r1; ++r)
     for (int32_t c = s.c0; c <= s.c1; ++c) {
@@ -137,6 +139,8 @@ void UnindexRecord(TriangulationState& state, int32_t i) {
     return;
   }
   RecordCells& rc = state.recordCells;
+  if (l.tails == rc.coarseTail.get())
+    --rc.coarseListed;
   const Span& s = l.span;
   const int32_t columns = l.columns;
   RecordNode* nodes = rc.nodes.data();

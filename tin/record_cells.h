@@ -75,7 +75,8 @@ bool VisitRecordsNear(TriangulationState& state, double x0, double x1, double y0
         if (visitRing(tail[c]))
           return true;
     }
-    for (int32_t r = r0 / kCoarseCells; r <= r1 / kCoarseCells; ++r) {
+    // Most surveys list no record in the blocks.
+    for (int32_t r = r0 / kCoarseCells; rc.coarseListed > 0 && r <= r1 / kCoarseCells; ++r) {
       const int32_t* tail = &rc.coarseTail[static_cast<int64_t>(r) * rc.coarseColumns];
       for (int32_t c = c0 / kCoarseCells; c <= c1 / kCoarseCells; ++c)
         if (visitRing(tail[c]))

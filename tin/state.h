@@ -87,6 +87,7 @@ struct RecordCells {
   // list the records too long for the point cells.
   int32_t coarseColumns = 0, coarseRows = 0;
   std::unique_ptr<int32_t[]> coarseTail;
+  int32_t coarseListed = 0;  // records listed in the blocks now
   std::vector<RecordNode> nodes;
   int32_t freeNode = -1;            // chain of nodes given back, through next
   std::vector<int32_t> longRecords; // records over more blocks than listing pays for
