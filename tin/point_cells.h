@@ -30,17 +30,9 @@ struct PointCells {
 constexpr uint8_t kManyOpen = 255;
 
 // Cell number of a position v (in cells from the origin), clamped to 0 ..
-// count - 1; not a number gives 0. Monotone in v.
-inline int32_t ClampedCell(double v, int32_t count) {
-  if (!(v >= 0))
-    return 0;
-  if (v >= count - 1)
-    return count - 1;
-  return static_cast<int32_t>(v);
-}
-
-// ClampedCell with count - 1 at hand as a double: every search and every
-// record listed asks for a few cells.
+// count - 1, with last the double of count - 1 (the point cells keep it:
+// every search and every record listed asks for a few cells); not a number
+// gives 0. Monotone in v.
 inline int32_t ClampedCell(double v, double last, int32_t count) {
   if (!(v >= 0))
     return 0;
@@ -48,6 +40,8 @@ inline int32_t ClampedCell(double v, double last, int32_t count) {
     return count - 1;
   return static_cast<int32_t>(v);
 }
+
+inline int32_t ClampedCell(double v, int32_t count) { return ClampedCell(v, count - 1, count); }
 
 // Column of x, clamped to the grid. Monotone in x, so every point whose x
 // lies in [x0, x1] has a column from ColumnOf(x0) to ColumnOf(x1).

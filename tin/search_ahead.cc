@@ -11,15 +11,22 @@
 #include "tin/search_ahead.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <new>
 
 namespace {
 
-// Where the side a-b is kept among the recent sides.
-SearchAhead::RecentSide& RecentSideOf(SearchAhead& ahead, int32_t a, int32_t b) {
-  const uint32_t low = static_cast<uint32_t>(a < b ? a : b);
-  const uint32_t high = static_cast<uint32_t>(a < b ? b : a);
-  const uint32_t hash = low * 0x9E3779B1u ^ high * 0x85EBCA77u;
+using RecentSide = SearchAhead::RecentSide;
+
+// The side a-b of a triangle whose third corner is third.
+RecentSide SideOf(int32_t a, int32_t b, int32_t third) {
+  return RecentSide{std::min(a, b), std::max(a, b), third};
+}
+
+// The entry where side s is kept among the recent sides.
+RecentSide& EntryOf(SearchAhead& ahead, const RecentSide& s) {
+  const uint32_t hash =
+      static_cast<uint32_t>(s.low) * 0x9E3779B1u ^ static_cast<uint32_t>(s.high) * 0x85EBCA77u;
   return ahead.recentSides[hash >> (32 - kRecentSidesShift)];
 }
 
@@ -37,16 +44,16 @@ void SearchRecord(SearchAhead& ahead, int32_t r) {
   // builds it: nothing to search then. Should the driver not build it, it
   // searches the record itself.
   const int32_t S = edge.S, E = edge.E, D = edge.D;
-  const SearchAhead::RecentSide& side = RecentSideOf(ahead, S, E);
-  if (side.low == std::min(S, E) && side.high == std::max(S, E) && side.third != D)
+  const RecentSide record = SideOf(S, E, D);
+  const RecentSide& kept = EntryOf(ahead, record);
+  if (kept.low == record.low && kept.high == record.high && kept.third != D)
     return;
   if (!FindThirdPointAhead(*ahead.cells, ahead.points, ahead.toleranceSquared, edge,
                            ahead.candidates, &choice))
     return;
   const int32_t P = choice.tested[choice.count - 1];
-  const int32_t corners[3][3] = {{S, E, P}, {S, P, E}, {E, P, S}};
-  for (const auto& c : corners)
-    RecentSideOf(ahead, c[0], c[1]) = {std::min(c[0], c[1]), std::max(c[0], c[1]), c[2]};
+  for (const RecentSide& side : {SideOf(S, E, P), SideOf(S, P, E), SideOf(E, P, S)})
+    EntryOf(ahead, side) = side;
 }
 
 // The edges, drop marks and slots come from the driver's core, which wrote

@@ -263,10 +263,11 @@ void PrefetchAhead(const TriangulationState& state, const Point3* points,
   auto tailOf = [&](int32_t row, int32_t column) -> const int32_t& {
     return rc.tail[int64_t{row >> rc.fineShift} * rc.columns + (column >> rc.fineShift)];
   };
-  if (ahead && next + 2 <= last)
-    AskForChoice(*ahead, next + 2);
-  if (next + 2 <= last)
+  if (next + 2 <= last) {
+    if (ahead)
+      AskForChoice(*ahead, next + 2);
     eachCell(next + 2, [&](int32_t row, int32_t c) { __builtin_prefetch(&tailOf(row, c)); });
+  }
   if (next + 1 <= last)
     eachCell(next + 1, [&](int32_t row, int32_t c) {
       if (tailOf(row, c) != -1)
