@@ -93,7 +93,7 @@ int32_t SplitBreaklineEdges(TriangulationState& state, int32_t n, const Point3* 
   for (int32_t r = 0; r <= state.lastEdge; ++r) {
     const OpenEdge record = state.edges[r];
     const int32_t i0 = record.from, i1 = record.to;
-    const LineEquation line{record.lineA, record.lineB, record.lineC};
+    const LineEquation line = LineOf(record);
     const double norm = std::sqrt(line.a * line.a + line.b * line.b);
     const Point3& p0 = points[i0];
     const Point3& p1 = points[i1];

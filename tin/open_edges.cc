@@ -38,12 +38,8 @@ int32_t AppendEdge(TriangulationState& state, int32_t from, int32_t to, int32_t 
   r.to = to;
   r.opposite = opposite;
   r.lineA = line.a;
-  r.lineB = line.b;
+  r.lineB = static_cast<uint8_t>(line.b);
   r.lineC = line.c;
-  // Kept while the corner is at hand: the search reads it on every point it
-  // tests, and the corner itself is rarely in cache by then.
-  r.oppositeSide =
-      opposite >= 0 ? line.a * points[opposite].x + line.b * points[opposite].y - line.c : 0;
   const Point3& f = points[from];
   const Point3& t = points[to];
   OrderPair(f.x, t.x, &r.minX, &r.maxX);

@@ -31,6 +31,10 @@ inline RecordEnds EndsOf(const OpenEdge& r) {
                     xHigh ? r.minX : r.maxX, yHigh ? r.minY : r.maxY};
 }
 
+inline LineEquation LineOf(const OpenEdge& r) {
+  return LineEquation{r.lineA, static_cast<double>(r.lineB), r.lineC};
+}
+
 // The line through (x1, y1) and (x2, y2) with B 1, or A 1 and B 0 when the
 // line is vertical. Returns 0, or kCodeCoincidentLine when the points coincide.
 int32_t LineThrough(double x1, double y1, double x2, double y2, LineEquation* line);

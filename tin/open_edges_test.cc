@@ -51,7 +51,7 @@ TEST(AppendEdge, BoxLineAndCapacity) {
   const std::vector<Point3> points = {{5, 1, 0}, {2, 4, 0}, {3, 3, 0}};
   const int32_t capacity = 5 * static_cast<int32_t>(points.size());
   EdgeList list(capacity);
-  LineEquation line{1, 2, 3};
+  LineEquation line{0.5, 1, 3};
   ASSERT_EQ(AppendEdge(list.state, 0, 1, 2, line, points.data()), 0);
   const OpenEdge& r = list.state.edges[0];
   EXPECT_EQ(r.from, 0);
@@ -61,8 +61,13 @@ TEST(AppendEdge, BoxLineAndCapacity) {
   EXPECT_EQ(r.maxX, 5);
   EXPECT_EQ(r.minY, 1);
   EXPECT_EQ(r.maxY, 4);
-  EXPECT_EQ(r.lineC, 3);
-  for (int32_t i = 1; i < capacity; ++i)
+  EXPECT_EQ(LineOf(r).a, 0.5);
+  EXPECT_EQ(LineOf(r).b, 1);
+  EXPECT_EQ(LineOf(r).c, 3);
+  // A vertical line keeps its B of 0.
+  ASSERT_EQ(AppendEdge(list.state, 1, 2, 0, LineEquation{1, 0, 2}, points.data()), 0);
+  EXPECT_EQ(LineOf(list.state.edges[1]).b, 0);
+  for (int32_t i = 2; i < capacity; ++i)
     ASSERT_EQ(AppendEdge(list.state, 1, 2, 0, line, points.data()), 0) << i;
   EXPECT_EQ(list.state.lastEdge, capacity - 1);
   EXPECT_EQ(AppendEdge(list.state, 1, 2, 0, line, points.data()), kCodeEdgeListFull);

@@ -82,7 +82,7 @@ bool IndexRecord(TriangulationState& state, int32_t i) {
   const Span& s = l.span;
   try {
     if (!l.tails)
-      rc.longRecords.push_back(i);
+      rc.longRecords.push_back(LongRecordOf(state.edges[i], i));
     else if (rc.nodes.capacity() - rc.nodes.size() < size_t{kMaxRecordCells})  // no throw below
       rc.nodes.reserve(rc.nodes.size() + rc.nodes.size() / 2 + kMaxRecordCells);
   } catch (const std::bad_alloc&) {
@@ -122,9 +122,9 @@ void CompactLongRecords(TriangulationState& state) {
   if (!rc.longTakenOut)
     return;
   size_t kept = 0;
-  for (const int32_t i : rc.longRecords)
-    if (state.edgeTags[i].indexed)
-      rc.longRecords[kept++] = i;
+  for (const LongRecord& l : rc.longRecords)
+    if (state.edgeTags[l.record].indexed)
+      rc.longRecords[kept++] = l;
   rc.longRecords.resize(kept);
   rc.longTakenOut = false;
 }

@@ -36,6 +36,10 @@ void UnindexRecord(TriangulationState& state, int32_t i);
 // back may be read no more, so this comes before.
 void CompactLongRecords(TriangulationState& state);
 
+inline LongRecord LongRecordOf(const OpenEdge& r, int32_t i) {
+  return LongRecord{r.minX, r.maxX, r.minY, r.maxY, i};
+}
+
 // Calls visit(i) for every listed record whose box may touch the closed box
 // x0..x1 by y0..y1 (some more than once, some that do not touch it), until
 // visit returns true; returns whether one did.
@@ -83,10 +87,16 @@ bool VisitRecordsNear(TriangulationState& state, double x0, double x1, double y0
           return true;
     }
   }
-  // Long records taken out are dropped from their list here.
-  std::vector<int32_t>& longRecords = rc.longRecords;
+  // A record whose box does not touch the closed box is passed by on its
+  // copy of the box; long records taken out are dropped from their list here.
+  std::vector<LongRecord>& longRecords = rc.longRecords;
   for (size_t j = 0; j < longRecords.size();) {
-    const int32_t i = longRecords[j];
+    const LongRecord& l = longRecords[j];
+    if ((l.minX > x1) | (l.maxX < x0) | (l.minY > y1) | (l.maxY < y0)) {
+      ++j;
+      continue;
+    }
+    const int32_t i = l.record;
     if (!state.edgeTags[i].indexed) {
       longRecords[j] = longRecords.back();
       longRecords.pop_back();

@@ -120,6 +120,11 @@ TEST(RecordCells, VisitsReachTheListedRecordsOfABox) {
         const double w = q % 5 == 0 ? random.Uniform(0, 800) : random.Uniform(0, 40);
         const double h = q % 5 == 0 ? random.Uniform(0, 800) : random.Uniform(0, 40);
         ASSERT_EQ(CheckVisit(f, listed, x, x + w, y, y + h), "");
+        // Boxes that only touch a record's box, at its lower left corner and
+        // at its upper right: the visit takes boxes as closed.
+        const OpenEdge& r = f.state.edges[random.Below(f.state.lastEdge + 1)];
+        ASSERT_EQ(CheckVisit(f, listed, r.minX - w, r.minX, r.minY - h, r.minY), "");
+        ASSERT_EQ(CheckVisit(f, listed, r.maxX, r.maxX + w, r.maxY, r.maxY + h), "");
       }
     }
   }

@@ -160,15 +160,17 @@ void HandOverAhead(SearchAhead& ahead, const TriangulationState& state) {
   if (last > ahead.searchedSeen + kAheadSlots - 1)
     ahead.searchedSeen = ahead.searched.load(std::memory_order_acquire);
   const int32_t to = std::min(last, ahead.searchedSeen + kAheadSlots - 1);
-  // The record handed over next is rarely in cache: ask for it now.
+  // The record handed over next is rarely in cache: ask for it now, and
+  // for the opposite corners of those asked for before.
   constexpr int32_t kAskAhead = 4;
   if (to + kAskAhead <= state.lastEdge) {
-    const OpenEdge* asked = &state.edges[to + kAskAhead];
-    __builtin_prefetch(asked);
-    __builtin_prefetch(reinterpret_cast<const char*>(asked) + sizeof(OpenEdge) - 1);
+    __builtin_prefetch(&state.edges[to + kAskAhead]);
     __builtin_prefetch(&state.edgeTags[to + kAskAhead]);
   }
   for (int32_t r = from; r <= to; ++r) {
+    const int32_t asked = r + kAskAhead;  // given back already when before current
+    if (asked >= current && asked <= state.lastEdge && state.edges[asked].opposite >= 0)
+      __builtin_prefetch(&ahead.points[state.edges[asked].opposite]);
     FastEdge& edge = ahead.edges[static_cast<size_t>(r % kAheadSlots)];
     ahead.dropped[r % kAheadSlots].store(0, std::memory_order_relaxed);
     // Records the driver has passed while the ring was full may be given
@@ -177,7 +179,7 @@ void HandOverAhead(SearchAhead& ahead, const TriangulationState& state) {
         state.edges[r].opposite == -1)
       edge.D = -1;
     else
-      edge = FastEdgeOf(state.edges[r]);
+      edge = FastEdgeOf(state.edges[r], ahead.points);
     if (ahead.mode == AheadMode::kInline) {
       SearchRecord(ahead, r);
       ahead.slots[r % kAheadSlots].madeFor.store(r, std::memory_order_relaxed);

@@ -16,16 +16,19 @@ struct LineEquation {
 };
 
 // One edge of the front; its closed flag and grid cell are in its EdgeTag.
-struct OpenEdge {
-  int16_t lineClass;   // breakline records only
-  uint8_t fromIsHigh;  // 1: from's x is maxX; 2: from's y is maxY (see RecordEnds)
+// One cache line: the admissibility test reads corners and box of many
+// records scattered over the list, each then in a single line.
+struct alignas(64) OpenEdge {
   int32_t from;        // -1: deleted while breaklines are split
   int32_t to;
   int32_t opposite;    // third corner of the triangle on this edge, or -1
-  double oppositeSide; // the opposite corner's side value on this line (0 without one)
+  int16_t lineClass;   // breakline records only
+  uint8_t fromIsHigh;  // 1: from's x is maxX; 2: from's y is maxY (see RecordEnds)
+  uint8_t lineB;       // B of the line: 1, or 0 for a vertical line (see LineThrough)
   double minX, maxX, minY, maxY;
-  double lineA, lineB, lineC;
+  double lineA, lineC;
 };
+static_assert(sizeof(OpenEdge) == 64);
 
 // What the admissibility scan reads of every record before it looks at the
 // record itself, kept in an array beside the records so that a skipped
@@ -75,6 +78,10 @@ struct RecordNode {
   int32_t record;
   int32_t next;  // next node of the same cell; the last one's is the first
 };
+struct LongRecord {
+  double minX, maxX, minY, maxY;
+  int32_t record;
+};
 struct RecordCells {
   bool on = false;
   // Last node of each record cell (1 << fineShift point cells a side), or
@@ -90,7 +97,9 @@ struct RecordCells {
   int32_t coarseListed = 0;  // records listed in the blocks now
   std::vector<RecordNode> nodes;
   int32_t freeNode = -1;            // chain of nodes given back, through next
-  std::vector<int32_t> longRecords; // records over more blocks than listing pays for
+  // Records over more blocks than listing pays for, each with its box, so
+  // that a test passes by those far from its triangle without reading them.
+  std::vector<LongRecord> longRecords;
   bool longTakenOut = false;        // some long record was taken out since the last compaction
 };
 

@@ -23,9 +23,14 @@ struct FastEdge {
   RecordEnds ends;
 };
 
-inline FastEdge FastEdgeOf(const OpenEdge& r) {
-  return FastEdge{r.from, r.to, r.opposite, r.oppositeSide,
-                  LineEquation{r.lineA, r.lineB, r.lineC}, EndsOf(r)};
+// D's side value is worked out here rather than kept in the record, which
+// then fits one cache line.
+inline FastEdge FastEdgeOf(const OpenEdge& r, const Point3* points) {
+  const LineEquation line = LineOf(r);
+  const double sideD = r.opposite >= 0 ? line.a * points[r.opposite].x +
+                                             line.b * points[r.opposite].y - line.c
+                                       : 0;
+  return FastEdge{r.from, r.to, r.opposite, sideD, line, EndsOf(r)};
 }
 
 // Searches the edge on the side away from D like FindThirdPoint, with the

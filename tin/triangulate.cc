@@ -142,7 +142,7 @@ int32_t SearchEdge(TriangulationState& state, int32_t n, const Point3* points,
                    const OpenEdge& record, const SearchAhead* ahead, int32_t* P) {
   const int32_t S = record.from, E = record.to, D = record.opposite;
   if (state.fastSearch && D != -1 && !state.walkByCellsOnly) {
-    const FastEdge edge = FastEdgeOf(record);
+    const FastEdge edge = FastEdgeOf(record, points);
     const AheadChoice* choice = ahead ? ChoiceAhead(*ahead, state.currentEdge) : nullptr;
     if (choice && TakeAheadChoice(state, points, edge, *choice, P))
       return 0;
@@ -236,6 +236,8 @@ void PrefetchAhead(const TriangulationState& state, const Point3* points,
     __builtin_prefetch(&points[r.from].z);
     __builtin_prefetch(&points[r.to]);
     __builtin_prefetch(&points[r.to].z);
+    if (r.opposite >= 0)
+      __builtin_prefetch(&points[r.opposite]);  // for its side value
     __builtin_prefetch(&state.angleSum[r.from]);
     __builtin_prefetch(&state.angleSum[r.to]);
     __builtin_prefetch(&cells.slotOf[r.from]);
@@ -330,7 +332,7 @@ int32_t RunFront(TriangulationState& state, int32_t n, const Point3* points,
     if (state.edgeTags[state.currentEdge].closed)
       continue;
     const int32_t S = record.from, E = record.to;
-    state.currentLine = LineEquation{record.lineA, record.lineB, record.lineC};
+    state.currentLine = LineOf(record);
     int32_t P = -1;
     if (SearchEdge(state, n, points, record, ahead, &P) != 0)
       continue;
