@@ -41,7 +41,7 @@ class ChunkedArray {
     if (c < releasedEnd_)
       c = releasedEnd_;
     for (; ((c + 1) << kShift) <= end; ++c) {
-      std::unique_ptr<T[]>& chunk = chunks_[static_cast<size_t>(c)];
+      Chunk& chunk = chunks_[static_cast<size_t>(c)];
       if (spareCount_ < kSpareChunks)
         spare_[spareCount_++] = std::move(chunk);
       chunk.reset();
@@ -51,7 +51,7 @@ class ChunkedArray {
 
   void Clear() {
     chunks_.clear();
-    for (std::unique_ptr<T[]>& chunk : spare_)
+    for (Chunk& chunk : spare_)
       chunk.reset();
     spareCount_ = 0;
     releasedEnd_ = 0;
@@ -68,12 +68,12 @@ class ChunkedArray {
       }
     }
     while (chunks_.size() < wanted) {
-      std::unique_ptr<T[]> chunk;
+      Chunk chunk;
       if (spareCount_ > 0) {
         chunk = std::move(spare_[--spareCount_]);
         std::fill_n(chunk.get(), kChunk, T{});
       } else {
-        chunk = NewLargeArray<T>(kChunk);
+        chunk = NewChunk();
       }
       if (!chunk)
         return false;
@@ -87,8 +87,25 @@ class ChunkedArray {
   // takes back must be faulted in and cleared by it once more.
   static constexpr size_t kSpareChunks = 2;
 
-  std::vector<std::unique_ptr<T[]>> chunks_;
-  std::unique_ptr<T[]> spare_[kSpareChunks];
+  // Chunks start on a cache line, so that an entry of a line's size, or a
+  // fraction of it, never spans two.
+  static constexpr std::align_val_t kLine{64};
+  struct FreeChunk {
+    void operator()(T* p) const { ::operator delete[](p, kLine); }
+  };
+  using Chunk = std::unique_ptr<T[], FreeChunk>;
+  static Chunk NewChunk() {
+    void* memory = ::operator new[](sizeof(T) * kChunk, kLine, std::nothrow);
+    if (!memory)
+      return Chunk();
+    AdviseLargePages(memory, sizeof(T) * kChunk);
+    T* entries = static_cast<T*>(memory);
+    std::uninitialized_value_construct_n(entries, kChunk);
+    return Chunk(entries);
+  }
+
+  std::vector<Chunk> chunks_;
+  Chunk spare_[kSpareChunks];
   size_t spareCount_ = 0;
   int64_t releasedEnd_ = 0;  // chunks below this one are given back already
 };

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <vector>
+
 namespace {
 
 constexpr int32_t kChunk = ChunkedArray<int32_t>::kChunk;
@@ -45,6 +48,9 @@ TEST(ChunkedArray, ReleaseKeepsEverythingFromTheEndOn) {
       ASSERT_EQ(a[i], 0) << i;
     for (int32_t i = kept; i < size; ++i)
       ASSERT_EQ(a[i], i * 7) << i;
+    // Every chunk, new or taken again, starts on a cache line.
+    for (int32_t i = kept; i < size + 3 * kChunk; i += kChunk)
+      ASSERT_EQ(reinterpret_cast<uintptr_t>(&a[i & ~(kChunk - 1)]) % 64, 0u) << i;
   }
 }
 

@@ -16,9 +16,10 @@ struct LineEquation {
 };
 
 // One edge of the front; its closed flag and grid cell are in its EdgeTag.
-// One cache line: the admissibility test reads corners and box of many
-// records scattered over the list, each then in a single line.
-struct alignas(64) OpenEdge {
+// One cache line (the list's chunks start on a line): the admissibility test
+// reads corners and box of many records scattered over the list, each then
+// in a single line.
+struct OpenEdge {
   int32_t from;        // -1: deleted while breaklines are split
   int32_t to;
   int32_t opposite;    // third corner of the triangle on this edge, or -1
