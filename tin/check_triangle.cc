@@ -17,7 +17,7 @@ using namespace check_parts;
 int32_t TakeChain(TriangulationState& state, int32_t chain, bool skipClosed, int32_t count) {
   int32_t* head = &state.cellChainHead[chain];
   int32_t* next = state.nextInCell.get();
-  const ChunkedArray<EdgeTag>& tags = state.edgeTags;
+  const auto& tags = state.edgeTags;
   int32_t* list = state.scanList.get();
   int32_t previous = -1;
   for (int32_t i = *head; i != -1;) {
@@ -65,7 +65,7 @@ void GatherFrontRecords(TriangulationState& state) {
     state.scanListState = kScanListReady;
     return;
   }
-  const ChunkedArray<EdgeTag>& tags = state.edgeTags;
+  const auto& tags = state.edgeTags;
   int32_t* list = state.scanList.get();
   for (int32_t i = first, last = state.lastEdge; i <= last; ++i)
     if (!filter.Skips(tags[i]))

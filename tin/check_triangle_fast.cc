@@ -39,8 +39,8 @@ int32_t CheckTriangleFast(TriangulationState& state, const Point3* points, int32
   const int32_t first = FirstRecord(state);
   const int32_t last = state.lastEdge;
   const int32_t breaklineCount = state.breaklineEdgeCount;
-  const ChunkedArray<OpenEdge>& edges = state.edges;
-  const ChunkedArray<EdgeTag>& tags = state.edgeTags;
+  const auto& edges = state.edges;
+  const auto& tags = state.edgeTags;
   auto visit = [&](int32_t i) {
     if (i < first || i > last || !MayDecide(edges[i], k))
       return false;

@@ -12,7 +12,12 @@
 
 #include "platform/large_pages.h"
 
-template <class T>
+// Whether an array's new entries start value-initialised, or are left as the
+// memory was for an owner that writes every entry before reading it (which
+// spares clearing a chunk taken again, or a fresh one, on every 65536).
+enum class NewEntries { kValueInitialised, kWrittenFirst };
+
+template <class T, NewEntries kNew = NewEntries::kValueInitialised>
 class ChunkedArray {
  public:
   static constexpr int32_t kShift = 16;
@@ -23,7 +28,8 @@ class ChunkedArray {
     return chunks_[static_cast<size_t>(i >> kShift)][i & (kChunk - 1)];
   }
 
-  // Makes indices below count addressable, new entries value-initialised.
+  // Makes indices below count addressable, new entries value-initialised
+  // unless the array's entries are written first.
   // False when the memory cannot be had. Called for every record appended:
   // a chunk is taken once in 65536 calls.
   bool Reserve(int32_t count) {
@@ -71,7 +77,8 @@ class ChunkedArray {
       Chunk chunk;
       if (spareCount_ > 0) {
         chunk = std::move(spare_[--spareCount_]);
-        std::fill_n(chunk.get(), kChunk, T{});
+        if constexpr (kNew == NewEntries::kValueInitialised)
+          std::fill_n(chunk.get(), kChunk, T{});
       } else {
         chunk = NewChunk();
       }
@@ -100,7 +107,10 @@ class ChunkedArray {
       return Chunk();
     AdviseLargePages(memory, sizeof(T) * kChunk);
     T* entries = static_cast<T*>(memory);
-    std::uninitialized_value_construct_n(entries, kChunk);
+    if constexpr (kNew == NewEntries::kValueInitialised)
+      std::uninitialized_value_construct_n(entries, kChunk);
+    else
+      std::uninitialized_default_construct_n(entries, kChunk);
     return Chunk(entries);
   }
 

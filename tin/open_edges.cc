@@ -33,10 +33,14 @@ int32_t AppendEdge(TriangulationState& state, int32_t from, int32_t to, int32_t 
     return kCodeEdgeListFull;
   if (!state.edges.Reserve(state.lastEdge + 1) || !state.edgeTags.Reserve(state.lastEdge + 1))
     return kCodeEdgeList;
+  // Every field, and the whole tag: the list's chunks are not cleared.
   OpenEdge& r = state.edges[state.lastEdge];
+  EdgeTag& tag = state.edgeTags[state.lastEdge];
+  tag = EdgeTag{};
   r.from = from;
   r.to = to;
   r.opposite = opposite;
+  r.lineClass = 0;
   r.lineA = line.a;
   r.lineB = static_cast<uint8_t>(line.b);
   r.lineC = line.c;
@@ -46,7 +50,6 @@ int32_t AppendEdge(TriangulationState& state, int32_t from, int32_t to, int32_t 
   OrderPair(f.y, t.y, &r.minY, &r.maxY);
   r.fromIsHigh = static_cast<uint8_t>((f.x < t.x ? 0 : 1) | (f.y < t.y ? 0 : 2));
   if (state.cellFilter) {
-    EdgeTag& tag = state.edgeTags[state.lastEdge];
     tag.cellColumn = RecordCell(CellColumnOf(state, r.minX), CellColumnOf(state, r.maxX));
     tag.cellRow = RecordCell(CellRowOf(state, r.minY), CellRowOf(state, r.maxY));
     if (state.cellChainHead)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <span>
 #include <vector>
 
@@ -89,10 +90,10 @@ TEST(AppendEdge, CellsOnlyUnderTheCellFilter) {
     ASSERT_EQ(AppendEdge(list.state, 0, 1, -1, line, points.data()), 0);  // one cell
     ASSERT_EQ(AppendEdge(list.state, 1, 2, -1, line, points.data()), 0);  // crosses a column
     ASSERT_EQ(AppendEdge(list.state, 3, 2, -1, line, points.data()), 0);  // spans both
-    const ChunkedArray<EdgeTag>& e = list.state.edgeTags;
-    if (filter == 0) {
-      EXPECT_EQ(e[0].cellColumn, 77);
-      EXPECT_EQ(e[0].cellRow, 77);
+    const auto& e = list.state.edgeTags;
+    if (filter == 0) {  // the blank tag's
+      EXPECT_EQ(e[0].cellColumn, 0);
+      EXPECT_EQ(e[0].cellRow, 0);
       continue;
     }
     EXPECT_EQ(e[0].cellColumn, 0);
@@ -101,6 +102,38 @@ TEST(AppendEdge, CellsOnlyUnderTheCellFilter) {
     EXPECT_EQ(e[1].cellRow, 0);
     EXPECT_EQ(e[2].cellColumn, -1);
     EXPECT_EQ(e[2].cellRow, -1);
+  }
+}
+
+// The list's chunks are not cleared when taken: an append must leave the
+// same bytes whatever the memory held before.
+TEST(AppendEdge, WritesEveryByteOfRecordAndTag) {
+  const std::vector<Point3> points = {{0, 0, 0}, {1, 1, 0}, {3, 1, 0}, {10, 10, 0}, {3, 7, 0}};
+  for (int16_t filter : {0, 1}) {
+    SCOPED_TRACE(filter);
+    std::vector<EdgeList> lists;
+    lists.emplace_back(8);
+    lists.emplace_back(8);
+    for (size_t l = 0; l < lists.size(); ++l) {
+      TriangulationState& state = lists[l].state;
+      for (int32_t i = 0; i < 8; ++i) {
+        std::memset(&state.edges[i], l == 0 ? 0x00 : 0xa5, sizeof(OpenEdge));
+        std::memset(&state.edgeTags[i], l == 0 ? 0x00 : 0x5a, sizeof(EdgeTag));
+      }
+      state.cellFilter = filter;
+      state.cellWidth = state.cellHeight = 2;
+      LineEquation line{0.5, 1, 2};
+      ASSERT_EQ(AppendEdge(state, 0, 1, -1, line, points.data()), 0);
+      ASSERT_EQ(AppendEdge(state, 3, 2, 4, LineEquation{1, 0, 3}, points.data()), 0);
+      ASSERT_EQ(AppendEdge(state, 4, 1, 0, line, points.data()), 0);
+    }
+    for (int32_t i = 0; i < 3; ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(std::memcmp(&lists[0].state.edges[i], &lists[1].state.edges[i], sizeof(OpenEdge)),
+                0);
+      EXPECT_EQ(
+          std::memcmp(&lists[0].state.edgeTags[i], &lists[1].state.edgeTags[i], sizeof(EdgeTag)), 0);
+    }
   }
 }
 

@@ -128,8 +128,9 @@ struct TriangulationState {
 
   // Taken chunk by chunk as records are appended (each record cleared); under
   // the fast search the chunks behind the worked record are given back.
-  ChunkedArray<OpenEdge> edges;
-  ChunkedArray<EdgeTag> edgeTags;
+  // AppendEdge writes every byte of a record and its tag.
+  ChunkedArray<OpenEdge, NewEntries::kWrittenFirst> edges;
+  ChunkedArray<EdgeTag, NewEntries::kWrittenFirst> edgeTags;
   int32_t edgeCapacity = 0;
   int32_t lastEdge = -1;
   int32_t breaklineEdgeCount = 0;
