@@ -64,11 +64,15 @@ struct Sorting {
   int32_t from, to;
 };
 
+// Two points of a bucket mostly differ in x: that test is made here, and
+// ComparePoints, a call away, is asked only on equal x.
 void SortBuckets(void* context) {
   const Sorting& s = *static_cast<Sorting*>(context);
   for (int32_t b = s.from; b < s.to; ++b)
     std::sort(s.points + s.start[b], s.points + s.start[b + 1],
-              [](const Point3& a, const Point3& b) { return ComparePoints(a, b) < 0; });
+              [](const Point3& a, const Point3& b) {
+                return a.x < b.x || (a.x == b.x && ComparePoints(a, b) < 0);
+              });
 }
 
 }  // namespace
