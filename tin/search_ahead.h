@@ -15,11 +15,14 @@
 // Records searched ahead are kept in a ring of kAheadSlots; the driver hands
 // over those up to kAheadDistance past the one it works, kAheadBatch at a
 // time (each hand-over moves cache lines from one core to the other), and
-// wakes a sleeping searcher once kAheadWakeEvery of them wait.
+// wakes a sleeping searcher once kAheadWakeEvery of them wait. A wake costs
+// the driver a system call; woken then, the searcher still has 256 records
+// before the driver reaches it, time enough where it is the faster of the
+// two, as it is whenever it sleeps.
 constexpr int32_t kAheadSlots = 1024;
 constexpr int32_t kAheadDistance = 384;
 constexpr int32_t kAheadBatch = 64;
-constexpr int32_t kAheadWakeEvery = 64;
+constexpr int32_t kAheadWakeEvery = 128;
 // A record is mostly closed by a triangle built a few records before it:
 // the searcher keeps the sides of its recent choices in a table of
 // kRecentSides entries by a hash of their corners, a newer side taking an
