@@ -42,6 +42,10 @@ Listing ListingOf(TriangulationState& state, int32_t i) {
   return Listing{};
 }
 
+LongRecord LongRecordOf(const OpenEdge& r, int32_t i) {
+  return LongRecord{r.minX, r.maxX, r.minY, r.maxY, i};
+}
+
 }  // namespace
 
 bool StartRecordCells(TriangulationState& state) {

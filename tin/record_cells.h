@@ -36,10 +36,6 @@ void UnindexRecord(TriangulationState& state, int32_t i);
 // back may be read no more, so this comes before.
 void CompactLongRecords(TriangulationState& state);
 
-inline LongRecord LongRecordOf(const OpenEdge& r, int32_t i) {
-  return LongRecord{r.minX, r.maxX, r.minY, r.maxY, i};
-}
-
 // Calls visit(i) for every listed record whose box may touch the closed box
 // x0..x1 by y0..y1 (some more than once, some that do not touch it), until
 // visit returns true; returns whether one did.
