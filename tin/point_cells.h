@@ -21,9 +21,11 @@ struct PointCells {
   std::unique_ptr<int32_t[]> slotOf;  // where each point is listed in cellPoints
   // x and y of cellPoints[j] at 2j and 2j + 1: a cell's points read in one run.
   std::unique_ptr<double[]> cellXY;
-  // How many of each cell's points are open, or kManyOpen for that many or
-  // more (a cell that is never passed by): the driver's search passes by
-  // cells of closed points without reading them.
+  // At least as many as each cell's open points, or kManyOpen for that many
+  // or more (a cell that is never passed by): the driver's search passes by
+  // cells where it is 0, such as those outside the boundary or in a hole.
+  // Counted once the front starts, it grows when a point opens again and is
+  // left as it is when one closes (see MarkClosedPoint).
   std::unique_ptr<uint8_t[]> openCount;
 };
 
@@ -61,17 +63,24 @@ inline int64_t CellOf(const PointCells& cells, double x, double y) {
 // Lists point k (at p) as closed or open by its angle sum now. The search
 // ahead reads the lists on its own thread while the driver marks them: both
 // go through atomic accesses, relaxed, since the driver checks the marks of
-// what it takes from that search itself. The cell's count is found from p,
-// which the caller holds, alongside the slot rather than after it.
+// what it takes from that search itself. Every point of a survey closes
+// once; counting that down would read the cell's count, which a survey of
+// millions of points no longer holds in cache, on most triangles. Only a
+// point that opens again counts, which keeps the count a bound.
 inline void MarkClosedPoint(PointCells& cells, int32_t k, const Point3& p, bool closed) {
-  uint8_t& open = cells.openCount[CellOf(cells, p.x, p.y)];
   int32_t* listed = &cells.cellPoints[cells.slotOf[k]];
   if ((__atomic_load_n(listed, __ATOMIC_RELAXED) < 0) == closed)
     return;
   __atomic_store_n(listed, closed ? ~k : k, __ATOMIC_RELAXED);
-  if (open != kManyOpen)
-    open = static_cast<uint8_t>(closed ? open - 1 : open + 1);
+  if (!closed) {
+    uint8_t& open = cells.openCount[CellOf(cells, p.x, p.y)];
+    if (open != kManyOpen)
+      ++open;
+  }
 }
+
+// Counts each cell's open points from the marks, as the front starts.
+void CountOpenPoints(PointCells& cells);
 
 // The point listed at slot j: its index, or ~index once closed.
 inline int32_t ListedPoint(const PointCells& cells, int32_t j) {

@@ -1,5 +1,6 @@
-// The point cells' open counts against a count of the marks themselves, as
-// points are marked closed and open again in any order.
+// The point cells' marks and open counts, as points are marked closed and
+// open again in any order: each point's slot holds its latest mark, and a
+// cell's count never falls below its open points.
 #include "tin/point_cells.h"
 
 #include <gtest/gtest.h>
@@ -11,20 +12,24 @@
 namespace {
 
 // Open points listed in each cell, counted from the marks; kManyOpen for a
-// cell that lists that many points or more, open or not.
+// cell with that many open points or more.
 std::vector<int32_t> CountedOpen(const PointCells& cells) {
   std::vector<int32_t> counted;
   for (int64_t c = 0; c < int64_t{cells.columns} * cells.rows; ++c) {
     int32_t open = 0;
     for (int32_t j = cells.cellStart[c]; j < cells.cellStart[c + 1]; ++j)
       open += ListedPoint(cells, j) >= 0 ? 1 : 0;
-    const int32_t listed = cells.cellStart[c + 1] - cells.cellStart[c];
-    counted.push_back(listed < kManyOpen ? open : kManyOpen);
+    counted.push_back(std::min<int32_t>(open, kManyOpen));
   }
   return counted;
 }
 
-TEST(PointCells, OpenCountsFollowTheMarks) {
+std::vector<int32_t> OpenCounts(const PointCells& cells) {
+  return std::vector<int32_t>(cells.openCount.get(),
+                              cells.openCount.get() + int64_t{cells.columns} * cells.rows);
+}
+
+TEST(PointCells, MarksAndOpenCountsFollowTheCalls) {
   struct Case {
     const char* name;
     int32_t spread;   // points on a spread-out grid of this many a side
@@ -45,21 +50,46 @@ TEST(PointCells, OpenCountsFollowTheMarks) {
     const int32_t n = static_cast<int32_t>(points.size());
     PointCells cells;
     ASSERT_TRUE(BuildPointCells(cells, n, points.data()));
-    ASSERT_EQ(std::vector<int32_t>(cells.openCount.get(),
-                                   cells.openCount.get() + int64_t{cells.columns} * cells.rows),
-              CountedOpen(cells));
+    ASSERT_EQ(OpenCounts(cells), CountedOpen(cells));
+    // Every point listed once, in the cell that holds it, with its latest mark.
+    std::vector<bool> closed(static_cast<size_t>(n), false);
+    auto expectMarks = [&] {
+      std::vector<int32_t> seen(static_cast<size_t>(n), 0);
+      for (int64_t cell = 0; cell < int64_t{cells.columns} * cells.rows; ++cell)
+        for (int32_t j = cells.cellStart[cell]; j < cells.cellStart[cell + 1]; ++j) {
+          const int32_t listed = ListedPoint(cells, j);
+          const int32_t k = listed < 0 ? ~listed : listed;
+          ASSERT_TRUE(k >= 0 && k < n) << "slot " << j;
+          ++seen[static_cast<size_t>(k)];
+          ASSERT_EQ(cells.slotOf[k], j);
+          ASSERT_EQ(CellOf(cells, points[k].x, points[k].y), cell) << "point " << k;
+          ASSERT_EQ(listed < 0, closed[static_cast<size_t>(k)]) << "point " << k;
+        }
+      ASSERT_EQ(std::count(seen.begin(), seen.end(), 1), n);
+    };
+    // A cell whose count is 0 is passed by: it must hold no open point.
+    auto expectBounds = [&] {
+      const std::vector<int32_t> counts = OpenCounts(cells), counted = CountedOpen(cells);
+      for (size_t cell = 0; cell < counts.size(); ++cell)
+        ASSERT_GE(counts[cell], counted[cell]) << "cell " << cell;
+    };
     uint64_t pick = 99;
     for (int step = 0; step < 4000; ++step) {
       pick = pick * 6364136223846793005ull + 1442695040888963407ull;
       const int32_t k = static_cast<int32_t>((pick >> 33) % static_cast<uint64_t>(n));
-      const bool closed = ((pick >> 20) & 3) != 0;  // marks repeat, mostly closing
-      MarkClosedPoint(cells, k, points[k], closed);
-      ASSERT_EQ(ListedPoint(cells, cells.slotOf[k]), closed ? ~k : k);
+      // Marks repeat, mostly closing; a count is taken once, as the front starts.
+      const bool close = ((pick >> 20) & 3) != 0;
+      MarkClosedPoint(cells, k, points[k], close);
+      closed[static_cast<size_t>(k)] = close;
+      ASSERT_EQ(ListedPoint(cells, cells.slotOf[k]), close ? ~k : k);
+      if (step == 1000) {
+        CountOpenPoints(cells);
+        ASSERT_EQ(OpenCounts(cells), CountedOpen(cells));
+      }
       if (step % 500 == 0 || step == 3999) {
         SCOPED_TRACE(testing::Message() << "after step " << step);
-        ASSERT_EQ(std::vector<int32_t>(cells.openCount.get(),
-                                       cells.openCount.get() + int64_t{cells.columns} * cells.rows),
-                  CountedOpen(cells));
+        expectMarks();
+        expectBounds();
       }
     }
   }
