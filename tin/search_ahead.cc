@@ -160,15 +160,17 @@ void HandOverAhead(SearchAhead& ahead, const TriangulationState& state) {
   if (last > ahead.searchedSeen + kAheadSlots - 1)
     ahead.searchedSeen = ahead.searched.load(std::memory_order_acquire);
   const int32_t to = std::min(last, ahead.searchedSeen + kAheadSlots - 1);
-  // The record handed over next is rarely in cache: ask for it now, and
-  // for the opposite corners of those asked for before.
-  constexpr int32_t kAskAhead = 4;
+  // The record handed over next is rarely in cache: ask for it now. Its
+  // opposite corner is asked for further ahead: a batch is handed over in
+  // one go, about 20 nanoseconds a record, and in a survey of millions of
+  // points the corner comes from memory.
+  constexpr int32_t kAskAhead = 4, kAskOppositeAhead = 32;
   if (to + kAskAhead <= state.lastEdge) {
     __builtin_prefetch(&state.edges[to + kAskAhead]);
     __builtin_prefetch(&state.edgeTags[to + kAskAhead]);
   }
   for (int32_t r = from; r <= to; ++r) {
-    const int32_t asked = r + kAskAhead;  // given back already when before current
+    const int32_t asked = r + kAskOppositeAhead;  // given back already when before current
     if (asked >= current && asked <= state.lastEdge && state.edges[asked].opposite >= 0)
       __builtin_prefetch(&ahead.points[state.edges[asked].opposite]);
     FastEdge& edge = ahead.edges[static_cast<size_t>(r % kAheadSlots)];
