@@ -165,13 +165,17 @@ enum class Rounds { kDriver, kAhead };
 // hand the first of them in (cosine, key) order to accept(point), until the
 // accepted one's circle is held. A round that gathers more than
 // mostCandidates is given up. sums: the angle sums, for the driver's rounds.
-// Returns kChosen with chosen and its cosine, kNone, or kWalk where the
-// written walk must decide (or the round was given up).
+// Returns kChosen with chosen, its slot in the cells and its cosine, kNone,
+// or kWalk where the written walk must decide (or the round was given up).
+// The choice's coordinates are read from its slot, in cache since it was
+// gathered, rather than from the points, which a large survey holds in
+// memory far from where the front is.
 template <class Accept>
 FastSearch RunFastRounds(const PointCells& cells, const Point3* points, double toleranceSquared,
                          const FastEdge& edge, Rounds rounds, size_t mostCandidates,
                          std::vector<FastCandidate>& candidates, const int32_t* sums,
-                         Accept&& accept, int32_t* chosenOut, double* cosineOut) {
+                         Accept&& accept, int32_t* chosenOut, int32_t* slotOut,
+                         double* cosineOut) {
   const bool skipClosed = rounds == Rounds::kDriver;
   // Only the first candidate of a round is taken ahead.
   const bool takesFirst = rounds == Rounds::kAhead;
@@ -193,7 +197,7 @@ FastSearch RunFastRounds(const PointCells& cells, const Point3* points, double t
 
   double bestCosine = 1e30;
   double bestOrder = OrderOf(bestCosine);
-  int32_t chosen = -1;
+  int32_t chosen = -1, chosenSlot = -1;
 
   const double* cellXY = cells.cellXY.get();
   const int32_t* slotOf = cells.slotOf.get();
@@ -252,14 +256,16 @@ FastSearch RunFastRounds(const PointCells& cells, const Point3* points, double t
       ++gathered;
       if (order < roundLeast) {
         roundLeast = order;
-        // The likely choice is tested and taken next: ask for its point, its
-        // angle sum (the driver's rounds) and its slot while the rest is
-        // gathered.
-        __builtin_prefetch(&points[k]);
-        __builtin_prefetch(&points[k].z);  // a quarter of the points end on the next line
-        if (sums)
-          __builtin_prefetch(&sums[k]);
-        __builtin_prefetch(&slotOf[k]);
+        // The likely choice is tested and taken next: in the driver's
+        // rounds, ask for its point, its angle sum and its slot while the
+        // rest is gathered. The search ahead reads none of them.
+        if (!takesFirst) {
+          __builtin_prefetch(&points[k]);
+          __builtin_prefetch(&points[k].z);  // a quarter of the points end on the next line
+          if (sums)
+            __builtin_prefetch(&sums[k]);
+          __builtin_prefetch(&slotOf[k]);
+        }
       } else if (takesFirst && !(order <= roundLeast + kOrderSlack)) {
         continue;
       }
@@ -398,6 +404,7 @@ FastSearch RunFastRounds(const PointCells& cells, const Point3* points, double t
           break;
       }
       chosen = k.point;
+      chosenSlot = k.slot;
       bestCosine = k.cosine;
       bestOrder = OrderOf(bestCosine);
       break;
@@ -412,8 +419,8 @@ FastSearch RunFastRounds(const PointCells& cells, const Point3* points, double t
     if (bestCosine > 1 - kFlatCosine || bestCosine < -1 + kFlatCosine)
       return FastSearch::kWalk;
     // The circle through S, E and the choice, from S.
-    const Point3& pc = points[chosen];
-    const double wx = pc.x - ps.x, wy = pc.y - ps.y;
+    const double wx = cellXY[2 * static_cast<size_t>(chosenSlot)] - ps.x;
+    const double wy = cellXY[2 * static_cast<size_t>(chosenSlot) + 1] - ps.y;
     const double d = 2 * (dx * wy - dy * wx);
     const double uu = dx * dx + dy * dy, ww = wx * wx + wy * wy;
     const double cx = (wy * uu - dy * ww) / d;
@@ -442,18 +449,22 @@ FastSearch RunFastRounds(const PointCells& cells, const Point3* points, double t
   }
 
   *chosenOut = chosen;
+  *slotOut = chosenSlot;
   *cosineOut = bestCosine;
   return chosen == -1 ? FastSearch::kNone : FastSearch::kChosen;
 }
 
-// The angle units a triangle over the edge with its third corner at pk adds
-// at pk (whose cosine the search has), at S and at E.
-void ChoiceAngles(const FastEdge& edge, const Point3& pk, double bestCosine, int32_t units[3]) {
+// The angle units a triangle over the edge with its third corner at slot j of
+// the cells adds there (whose cosine the search has), at S and at E.
+void ChoiceAngles(const FastEdge& edge, const PointCells& cells, int32_t j, double bestCosine,
+                  int32_t units[3]) {
+  const double kx = cells.cellXY[2 * static_cast<size_t>(j)];
+  const double ky = cells.cellXY[2 * static_cast<size_t>(j) + 1];
   const double dx = edge.ends.tx - edge.ends.fx;
   const double dy = edge.ends.ty - edge.ends.fy;
   const double length = std::sqrt(dx * dx + dy * dy);
-  const double ux = edge.ends.fx - pk.x, uy = edge.ends.fy - pk.y;
-  const double vx = edge.ends.tx - pk.x, vy = edge.ends.ty - pk.y;
+  const double ux = edge.ends.fx - kx, uy = edge.ends.fy - ky;
+  const double vx = edge.ends.tx - kx, vy = edge.ends.ty - ky;
   const double uLength = std::sqrt(ux * ux + uy * uy);
   const double vLength = std::sqrt(vx * vx + vy * vy);
   units[0] = AngleUnits(ClampedAcos(bestCosine));
@@ -504,7 +515,7 @@ bool Admits(TriangulationState& state, const Point3* points, const FastEdge& edg
 FastSearch FindThirdPointFast(TriangulationState& state, const Point3* points,
                               const FastEdge& edge, int32_t* P) {
   StartEdge(state, edge);
-  int32_t chosen = -1;
+  int32_t chosen = -1, slot = -1;
   double bestCosine = 0;
   const FastSearch outcome = RunFastRounds(
       state.pointCells, points, state.toleranceSquared, edge, Rounds::kDriver, SIZE_MAX,
@@ -512,12 +523,12 @@ FastSearch FindThirdPointFast(TriangulationState& state, const Point3* points,
       [&](const FastCandidate& k) {
         return Admits(state, points, edge, k.point) ? Accepted::kYes : Accepted::kNo;
       },
-      &chosen, &bestCosine);
+      &chosen, &slot, &bestCosine);
   *P = chosen;
   if (outcome != FastSearch::kChosen)
     return outcome;
   int32_t units[3];
-  ChoiceAngles(edge, points[chosen], bestCosine, units);
+  ChoiceAngles(edge, state.pointCells, slot, bestCosine, units);
   TakeChoice(state, edge, chosen, units);
   return FastSearch::kChosen;
 }
@@ -526,7 +537,7 @@ bool FindThirdPointAhead(const PointCells& cells, const Point3* points, double t
                          const FastEdge& edge,
                          std::vector<FastCandidate>& candidates, AheadChoice* choice) {
   choice->count = 0;
-  int32_t chosen = -1;
+  int32_t chosen = -1, slot = -1;
   double bestCosine = 0;
   const FastSearch outcome = RunFastRounds(
       cells, points, toleranceSquared, edge, Rounds::kAhead, kAheadMostCandidates, candidates,
@@ -539,12 +550,12 @@ bool FindThirdPointAhead(const PointCells& cells, const Point3* points, double t
         ++choice->count;
         return Accepted::kYes;
       },
-      &chosen, &bestCosine);
+      &chosen, &slot, &bestCosine);
   if (outcome != FastSearch::kChosen) {
     choice->count = 0;
     return false;
   }
-  ChoiceAngles(edge, points[chosen], bestCosine, choice->units);
+  ChoiceAngles(edge, cells, slot, bestCosine, choice->units);
   return true;
 }
 
