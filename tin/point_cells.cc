@@ -176,17 +176,11 @@ bool BuildPointCells(PointCells& cells, int32_t n, const Point3* points) {
     return false;
   }
   ListPoints(cells, n, points, total);
-  CountOpenPoints(cells);
-  return true;
-}
-
-void CountOpenPoints(PointCells& cells) {
-  const int64_t total = int64_t{cells.columns} * cells.rows;
   const int32_t* start = cells.cellStart.get();
+  // Every point is listed open until its angle sum is marked.
   for (int64_t c = 0; c < total; ++c) {
-    int32_t open = 0;
-    for (int32_t j = start[c]; j < start[c + 1] && open < kManyOpen; ++j)
-      open += ListedPoint(cells, j) >= 0 ? 1 : 0;
-    cells.openCount[c] = static_cast<uint8_t>(open);
+    const int32_t listed = start[c + 1] - start[c];
+    cells.openCount[c] = static_cast<uint8_t>(listed < kManyOpen ? listed : kManyOpen);
   }
+  return true;
 }

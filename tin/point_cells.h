@@ -24,8 +24,8 @@ struct PointCells {
   // At least as many as each cell's open points, or kManyOpen for that many
   // or more (a cell that is never passed by): the driver's search passes by
   // cells where it is 0, such as those outside the boundary or in a hole.
-  // Counted once the front starts, it grows when a point opens again and is
-  // left as it is when one closes (see MarkClosedPoint).
+  // Exact as the front starts (see MarkClosedAtStart), it grows when a point
+  // opens again and is left as it is when one closes (see MarkClosedPoint).
   std::unique_ptr<uint8_t[]> openCount;
 };
 
@@ -79,8 +79,17 @@ inline void MarkClosedPoint(PointCells& cells, int32_t k, const Point3& p, bool 
   }
 }
 
-// Counts each cell's open points from the marks, as the front starts.
-void CountOpenPoints(PointCells& cells);
+// Lists point k (at p), open until now, as closed before the front starts,
+// and counts it out of its cell.
+inline void MarkClosedAtStart(PointCells& cells, int32_t k, const Point3& p) {
+  int32_t* listed = &cells.cellPoints[cells.slotOf[k]];
+  if (*listed < 0)
+    return;
+  *listed = ~k;
+  uint8_t& open = cells.openCount[CellOf(cells, p.x, p.y)];
+  if (open != kManyOpen)
+    --open;
+}
 
 // The point listed at slot j: its index, or ~index once closed.
 inline int32_t ListedPoint(const PointCells& cells, int32_t j) {

@@ -12,14 +12,15 @@
 namespace {
 
 // Open points listed in each cell, counted from the marks; kManyOpen for a
-// cell with that many open points or more.
+// cell that lists that many points or more, open or not.
 std::vector<int32_t> CountedOpen(const PointCells& cells) {
   std::vector<int32_t> counted;
   for (int64_t c = 0; c < int64_t{cells.columns} * cells.rows; ++c) {
     int32_t open = 0;
     for (int32_t j = cells.cellStart[c]; j < cells.cellStart[c + 1]; ++j)
       open += ListedPoint(cells, j) >= 0 ? 1 : 0;
-    counted.push_back(std::min<int32_t>(open, kManyOpen));
+    const int32_t listed = cells.cellStart[c + 1] - cells.cellStart[c];
+    counted.push_back(listed < kManyOpen ? open : kManyOpen);
   }
   return counted;
 }
@@ -77,13 +78,17 @@ TEST(PointCells, MarksAndOpenCountsFollowTheCalls) {
     for (int step = 0; step < 4000; ++step) {
       pick = pick * 6364136223846793005ull + 1442695040888963407ull;
       const int32_t k = static_cast<int32_t>((pick >> 33) % static_cast<uint64_t>(n));
-      // Marks repeat, mostly closing; a count is taken once, as the front starts.
-      const bool close = ((pick >> 20) & 3) != 0;
-      MarkClosedPoint(cells, k, points[k], close);
+      // Marks repeat, mostly closing. The first thousand close points before
+      // the front starts, which keeps the counts exact.
+      const bool atStart = step < 1000;
+      const bool close = atStart || ((pick >> 20) & 3) != 0;
+      if (atStart)
+        MarkClosedAtStart(cells, k, points[k]);
+      else
+        MarkClosedPoint(cells, k, points[k], close);
       closed[static_cast<size_t>(k)] = close;
       ASSERT_EQ(ListedPoint(cells, cells.slotOf[k]), close ? ~k : k);
-      if (step == 1000) {
-        CountOpenPoints(cells);
+      if (step == 999) {
         ASSERT_EQ(OpenCounts(cells), CountedOpen(cells));
       }
       if (step % 500 == 0 || step == 3999) {

@@ -164,14 +164,12 @@ int32_t SearchEdge(TriangulationState& state, int32_t n, const Point3* points,
 }
 
 // Lists the points in the point cells as their angle sums leave them, for the
-// fast search, which reads the mark there instead of the sum, and counts the
-// open ones a cell. The cells list every point open when built: only the
-// closed ones need a mark.
+// fast search, which reads the mark there instead of the sum. The cells list
+// every point open when built: only the closed ones need a mark.
 void MarkClosedPoints(TriangulationState& state, int32_t n, const Point3* points) {
   for (int32_t k = 0; k < n; ++k)
     if (IsClosedAngleSum(state.angleSum[k]))
-      MarkClosedPoint(state.pointCells, k, points[k], true);
-  CountOpenPoints(state.pointCells);
+      MarkClosedAtStart(state.pointCells, k, points[k]);
 }
 
 // Point k's angle sum has just grown by added. The marks agree with the sums
