@@ -181,6 +181,9 @@ TEST(DelaunayOracle, LargerSets) {
       {"clustered 20000 near 1e6", ClusteredPoints(20000, 1e6, 2e6, 3000, 16), 1},
       {"uniform 5000, option 0", UniformPoints(5000, 0, 0, 500, 17), 0},
       {"clustered 3000 small, option 0", ClusteredPoints(3000, 0.01, 0.02, 0.05, 18), 0},
+      // Large enough for the arrays by point to be taken while the points
+      // are sorted, and for the search ahead on its own thread.
+      {"clustered 250000", ClusteredPoints(250000, 0, 0, 20000, 19), 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -5,10 +5,12 @@
 #include <cmath>
 #include <memory>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "platform/large_pages.h"
 #include "platform/side_thread.h"
+#include "tin/early_arrays.h"
 
 namespace {
 
@@ -130,7 +132,7 @@ void ListPoints(PointCells& cells, int32_t n, const Point3* points, int64_t tota
 
 }  // namespace
 
-bool BuildPointCells(PointCells& cells, int32_t n, const Point3* points) {
+bool BuildPointCells(PointCells& cells, int32_t n, const Point3* points, EarlyArrays* early) {
   double minX = points[0].x, maxX = minX, minY = points[0].y, maxY = minY;
   for (int32_t i = 1; i < n; ++i) {
     if (points[i].x < minX) minX = points[i].x;
@@ -162,9 +164,15 @@ bool BuildPointCells(PointCells& cells, int32_t n, const Point3* points) {
   cells.inverseHeight = cells.rows / (height > 0 ? height : 1.0) * (1 - 1e-12);
   const int64_t total = int64_t{cells.columns} * cells.rows;
   cells.cellStart = NewLargeArray<int32_t>(static_cast<size_t>(total + 1));
-  cells.cellPoints = NewLargeArrayForOverwrite<int32_t>(static_cast<size_t>(n));
-  cells.cellXY = NewLargeArrayForOverwrite<double>(2 * static_cast<size_t>(n));
-  cells.slotOf = NewLargeArrayForOverwrite<int32_t>(static_cast<size_t>(n));
+  if (early && early->withCells && early->capacity >= n) {
+    cells.cellPoints = std::move(early->cellPoints);
+    cells.cellXY = std::move(early->cellXY);
+    cells.slotOf = std::move(early->slotOf);
+  } else {
+    cells.cellPoints = NewLargeArrayForOverwrite<int32_t>(static_cast<size_t>(n));
+    cells.cellXY = NewLargeArrayForOverwrite<double>(2 * static_cast<size_t>(n));
+    cells.slotOf = NewLargeArrayForOverwrite<int32_t>(static_cast<size_t>(n));
+  }
   cells.openCount = NewLargeArrayForOverwrite<uint8_t>(static_cast<size_t>(total));
   if (!cells.cellStart || !cells.cellPoints || !cells.cellXY || !cells.slotOf ||
       !cells.openCount) {

@@ -7,6 +7,8 @@
 
 #include "exchange/records.h"
 
+struct EarlyArrays;
+
 struct PointCells {
   int32_t columns = 0, rows = 0;
   double originX = 0, originY = 0;
@@ -96,6 +98,8 @@ inline int32_t ListedPoint(const PointCells& cells, int32_t j) {
   return __atomic_load_n(&cells.cellPoints[j], __ATOMIC_RELAXED);
 }
 
-// Builds the cells over the n kept points. Returns false when the memory
-// cannot be had (the search then walks the points as written).
-bool BuildPointCells(PointCells& cells, int32_t n, const Point3* points);
+// Builds the cells over the n kept points, in the lists of early where it
+// holds them for that many. Returns false when the memory cannot be had (the
+// search then walks the points as written).
+bool BuildPointCells(PointCells& cells, int32_t n, const Point3* points,
+                     EarlyArrays* early = nullptr);

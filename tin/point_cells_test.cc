@@ -1,6 +1,6 @@
-// The point cells' marks and open counts, as points are marked closed and
-// open again in any order: each point's slot holds its latest mark, and a
-// cell's count never falls below its open points.
+// The point cells: every point listed once in its cell, also in lists taken
+// early; the marks and open counts as points are marked closed and open
+// again in any order.
 #include "tin/point_cells.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <vector>
+
+#include "tin/early_arrays.h"
 
 namespace {
 
@@ -138,17 +140,34 @@ TEST(PointCells, OnlyCrowdedSurveysGetSmallerCells) {
 
 // Every point listed once, in the cell that holds it, a cell's points in
 // ascending index, with its coordinates and its slot beside it; large
-// surveys are listed in two halves at once.
+// surveys are listed in two halves at once. Lists taken early are used where
+// they have room for the points, whatever they held.
 TEST(PointCells, ListEveryPointOnceInItsCellInIndexOrder) {
   struct Case {
     const char* name;
     int32_t n;
+    int32_t early;  // room in lists taken early, or 0 for none
   } cases[] = {
-      {"listed in one pass", 5000},
-      {"listed in two halves", 250000},
+      {"listed in one pass", 5000, 0},
+      {"listed in two halves", 250000, 0},
+      {"listed into lists taken early", 250000, 250100},
+      {"early lists too short", 5000, 4999},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    EarlyArrays early;
+    if (c.early > 0) {
+      StartTakingArrays(early, c.early, true);
+      FinishTakingArrays(early);
+      ASSERT_EQ(early.capacity, c.early);
+      ASSERT_TRUE(early.cellXY && early.cellPoints && early.slotOf);
+      ASSERT_EQ(std::count(early.angleSum.get(), early.angleSum.get() + c.early, 0), c.early);
+      // Lists taken early hold whatever the memory held.
+      std::fill_n(early.cellPoints.get(), c.early, -7);
+      std::fill_n(early.slotOf.get(), c.early, -7);
+      std::fill_n(early.cellXY.get(), 2 * static_cast<size_t>(c.early), -7.0);
+    }
+    const double* earlyXY = early.cellXY.get();
     std::vector<Point3> points;
     uint64_t pick = 7;
     for (int32_t i = 0; i < c.n; ++i) {
@@ -157,7 +176,8 @@ TEST(PointCells, ListEveryPointOnceInItsCellInIndexOrder) {
       points.push_back(Point3{i * 0.01, static_cast<double>(pick >> 40) * 1e-4, 0});
     }
     PointCells cells;
-    ASSERT_TRUE(BuildPointCells(cells, c.n, points.data()));
+    ASSERT_TRUE(BuildPointCells(cells, c.n, points.data(), &early));
+    ASSERT_EQ(cells.cellXY.get() == earlyXY, c.early >= c.n);
     const int64_t total = int64_t{cells.columns} * cells.rows;
     ASSERT_EQ(cells.cellStart[0], 0);
     ASSERT_EQ(cells.cellStart[total], c.n);

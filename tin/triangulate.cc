@@ -6,11 +6,13 @@
 #include <algorithm>
 #include <memory>
 #include <new>
+#include <utility>
 
 #include "exchange/result_code.h"
 #include "platform/large_pages.h"
 #include "tin/breakline_edges.h"
 #include "tin/check_triangle.h"
+#include "tin/early_arrays.h"
 #include "tin/edge_grid.h"
 #include "tin/open_edges.h"
 #include "tin/prepare_points.h"
@@ -27,6 +29,10 @@
 
 namespace {
 
+// Below this many points a side thread taking the arrays by point while the
+// points are sorted saves less than it costs.
+constexpr int32_t kLeastPointsToTakeEarly = 200000;
+
 void Emit(const TriangleSink& sink, const Point3& a, const Point3& b, const Point3& c) {
   sink.emit(sink.context, a.x, a.y, a.z, b.x, b.y, b.z, c.x, c.y, c.z);
 }
@@ -34,7 +40,7 @@ void Emit(const TriangleSink& sink, const Point3& a, const Point3& b, const Poin
 // Working memory of the front. The open-edge list holds at most 5 records a
 // point, but its chunks are taken as it grows. The scan list and the cell
 // chains serve only the written admissibility scan.
-int32_t AllocateFront(TriangulationState& state, int32_t keptCount) {
+int32_t AllocateFront(TriangulationState& state, int32_t keptCount, EarlyArrays& early) {
   const int64_t capacity = int64_t{5} * keptCount;
   if (capacity > INT32_MAX)
     return kCodeEdgeList;
@@ -55,7 +61,9 @@ int32_t AllocateFront(TriangulationState& state, int32_t keptCount) {
     std::fill_n(state.cellChainHead.get(), chains, -1);
     std::fill_n(state.cellChainTail.get(), chains, -1);
   }
-  state.angleSum = NewLargeArray<int32_t>(static_cast<size_t>(keptCount));
+  state.angleSum = early.capacity >= keptCount && early.angleSum
+                       ? std::move(early.angleSum)
+                       : NewLargeArray<int32_t>(static_cast<size_t>(keptCount));
   state.breaklineVertex = NewLargeArray<uint8_t>(static_cast<size_t>(keptCount));
   if (!state.angleSum || !state.breaklineVertex)
     return kCodeAngleSums;
@@ -386,7 +394,12 @@ int32_t TriangulatePointsWith(int32_t n, Point3* points, const BreakLine* breakl
   state.tolerance = ToleranceFor(LargestCoordinate(n, points));
   state.toleranceSquared = state.tolerance * state.tolerance;
 
+  // On large jobs the arrays by point are taken while the points are sorted.
+  EarlyArrays early;
+  if (n >= kLeastPointsToTakeEarly)
+    StartTakingArrays(early, n, search != SearchKind::kWritten);
   int32_t code = PreparePoints(state, &n, points);
+  FinishTakingArrays(early);
   if (code != 0)
     return code;
   *keptCount = n;
@@ -396,11 +409,12 @@ int32_t TriangulatePointsWith(int32_t n, Point3* points, const BreakLine* breakl
   state.maxX = points[n - 1].x;
 
   // Without the memory for the point cells the written walk serves alone.
-  if (search != SearchKind::kWritten && BuildPointCells(state.pointCells, n, points))
+  if (search != SearchKind::kWritten && BuildPointCells(state.pointCells, n, points, &early))
     state.fastSearch = FastSearchFits(state, n, points);
   state.walkByCellsOnly = search == SearchKind::kCellWalk;
-  if ((code = AllocateFront(state, n)) != 0)
+  if ((code = AllocateFront(state, n, early)) != 0)
     return code;
+  ReleaseEarlyArrays(early);
   SizeEdgeGrid(state, n);
 
   if ((code = BuildBreaklineEdges(state, breaklineCount, breaklines, n, points)) != 0 ||
