@@ -140,6 +140,8 @@ bool BuildPointCells(PointCells& cells, int32_t n, const Point3* points, EarlyAr
     if (points[i].y < minY) minY = points[i].y;
     if (points[i].y > maxY) maxY = points[i].y;
   }
+  cells.largest = std::max(std::max(std::fabs(minX), std::fabs(maxX)),
+                           std::max(std::fabs(minY), std::fabs(maxY)));
   const double width = maxX - minX, height = maxY - minY;
   const double wanted = n / 2.0 + 1;
   // Square cells over the extent; a flat extent gets one strip of cells.

@@ -14,6 +14,7 @@ struct PointCells {
   double originX = 0, originY = 0;
   double inverseWidth = 0, inverseHeight = 0;  // cells per unit of x and of y
   double lastColumn = 0, lastRow = 0;          // columns - 1 and rows - 1
+  double largest = 0;                          // the largest |x| or |y| listed
   // Points of cell (column, row) are cellPoints[cellStart[c] .. cellStart[c + 1])
   // with c = row * columns + column, in ascending index order. A point that
   // its angle sum closes is listed as ~index (negative) once MarkClosedPoint

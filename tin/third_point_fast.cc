@@ -139,15 +139,10 @@ struct Disk {
 
 }  // namespace
 
-bool FastSearchFits(const TriangulationState& state, int32_t n, const Point3* points) {
+bool FastSearchFits(const TriangulationState& state) {
   if (!state.pointCells.cellStart)
     return false;
-  double largest = 0;
-  for (int32_t i = 0; i < n; ++i) {
-    largest = std::max(largest, std::fabs(points[i].x));
-    largest = std::max(largest, std::fabs(points[i].y));
-  }
-  return largest <= 2e11 * state.tolerance;
+  return state.pointCells.largest <= 2e11 * state.tolerance;
 }
 
 namespace {

@@ -73,4 +73,4 @@ bool TakeAheadChoice(TriangulationState& state, const Point3* points, const Fast
 // True when the fast search may serve this job: point cells built and
 // coordinates small enough, against the tolerance, for the walk's windows
 // to be exact to well within their 0.1 per cent enlargement.
-bool FastSearchFits(const TriangulationState& state, int32_t n, const Point3* points);
+bool FastSearchFits(const TriangulationState& state);

@@ -78,7 +78,7 @@ void ExpectOnlyScratchChanged(const FrontFixture& f, const std::vector<int32_t>&
 // the edge's line as the driver sets it.
 void PrepareFast(FrontFixture& f, const std::vector<Point3>& points, const Edge& edge) {
   ASSERT_TRUE(BuildPointCells(f.state.pointCells, f.n(), f.points.data()));
-  ASSERT_TRUE(FastSearchFits(f.state, f.n(), f.points.data()));
+  ASSERT_TRUE(FastSearchFits(f.state));
   LineThrough(points[edge.S].x, points[edge.S].y, points[edge.E].x, points[edge.E].y,
               &f.state.currentLine);
 }
@@ -354,7 +354,36 @@ TEST(FindThirdPointFast, EveryKindReachesTheFastSearch) {
     const int32_t n = static_cast<int32_t>(points.size());
     ASSERT_GE(n, 3);
     ASSERT_TRUE(BuildPointCells(state.pointCells, n, points.data()));
-    EXPECT_TRUE(FastSearchFits(state, n, points.data()));
+    EXPECT_TRUE(FastSearchFits(state));
+  }
+}
+
+// The fast search serves surveys whose coordinates, on either side of zero,
+// stay within 2e11 tolerances; past that the walk decides.
+TEST(FindThirdPointFast, FitsUpToTheLargestCoordinate) {
+  struct Case {
+    const char* name;
+    double x, y;  // the lower left corner of a survey 100 across
+    bool fits;
+  } cases[] = {
+      {"survey near 1e6", 1e6, 2e6, true},
+      {"y at the limit", 100, 2e7 - 100, true},
+      {"y past the limit", 100, 2e7 - 99, false},
+      {"x negative past the limit", -2e7 - 1, 5e4, false},
+      {"y negative within the limit", 5e4, -2e7 + 101, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<Point3> points;
+    for (int i = 0; i < 50; ++i)
+      points.push_back({c.x + (i % 7) * 14.0, c.y + (i / 7) * 13.0 + (i % 3), 0});
+    points.push_back({c.x + 100, c.y + 100, 0});
+    TriangulationState state;
+    ASSERT_NO_FATAL_FAILURE(PrepareJobPoints(state, points));
+    ASSERT_EQ(state.tolerance, 1e-4);
+    ASSERT_TRUE(BuildPointCells(state.pointCells, static_cast<int32_t>(points.size()),
+                                points.data()));
+    EXPECT_EQ(FastSearchFits(state), c.fits);
   }
 }
 

@@ -410,7 +410,7 @@ int32_t TriangulatePointsWith(int32_t n, Point3* points, const BreakLine* breakl
 
   // Without the memory for the point cells the written walk serves alone.
   if (search != SearchKind::kWritten && BuildPointCells(state.pointCells, n, points, &early))
-    state.fastSearch = FastSearchFits(state, n, points);
+    state.fastSearch = FastSearchFits(state);
   state.walkByCellsOnly = search == SearchKind::kCellWalk;
   if ((code = AllocateFront(state, n, early)) != 0)
     return code;
