@@ -180,8 +180,22 @@ void HandOverAhead(SearchAhead& ahead, const TriangulationState& state) {
     if (r < current || r < state.breaklineEdgeCount || state.edgeTags[r].closed ||
         state.edges[r].opposite == -1)
       edge.D = -1;
-    else
+    else {
       edge = FastEdgeOf(state.edges[r], ahead.points);
+      // The searcher reaches the record up to a few hundred records from now
+      // and starts with the cell starts of the rows about the edge's middle,
+      // which a survey of millions of points holds in memory: asked for
+      // here, they are on their way, or in a cache, by then.
+      const PointCells& cells = *ahead.cells;
+      const int32_t column = ColumnOf(cells, (edge.ends.fx + edge.ends.tx) / 2);
+      const int32_t row = RowOf(cells, (edge.ends.fy + edge.ends.ty) / 2);
+      const int32_t* rowStart = &cells.cellStart[int64_t{row} * cells.columns + column];
+      __builtin_prefetch(rowStart);
+      if (row > 0)
+        __builtin_prefetch(rowStart - cells.columns);
+      if (row < cells.rows - 1)
+        __builtin_prefetch(rowStart + cells.columns);
+    }
     if (ahead.mode == AheadMode::kInline) {
       SearchRecord(ahead, r);
       ahead.slots[r % kAheadSlots].madeFor.store(r, std::memory_order_relaxed);
