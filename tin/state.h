@@ -126,9 +126,9 @@ struct TriangulationState {
   int16_t gridColumns = 0, gridRows = 0;
   double cellWidth = 0, cellHeight = 0;
 
-  // Taken chunk by chunk as records are appended (each record cleared); under
-  // the fast search the chunks behind the worked record are given back.
-  // AppendEdge writes every byte of a record and its tag.
+  // Taken chunk by chunk as records are appended, and not cleared: AppendEdge
+  // writes every byte of a record and its tag. Under the fast search the
+  // chunks behind the worked record are given back.
   ChunkedArray<OpenEdge, NewEntries::kWrittenFirst> edges;
   ChunkedArray<EdgeTag, NewEntries::kWrittenFirst> edgeTags;
   int32_t edgeCapacity = 0;
