@@ -227,10 +227,12 @@ void RetireClosedRecords(TriangulationState& state) {
 // whole front between two visits of one place, so a search starts on cold
 // memory. While one record is worked, ask for what the searches of the next
 // records read first, each step a record later than what it needs: four
-// records ahead their corners, angle sums and breakline marks; from the
-// records' own boxes, three ahead the tails of their record cells, two ahead
-// the last nodes there, and one ahead the records those list, the first
-// nodes and the points of the cells.
+// records ahead their corners, angle sums and breakline marks; three ahead
+// the candidates of the choice made ahead (their points and slots, the
+// choice's angle sum), which the driver tests and takes; from the records'
+// own boxes, three ahead the tails of their record cells, two ahead the last
+// nodes there, and one ahead the records those list, the first nodes and,
+// without a choice made ahead, the points of the cells.
 void PrefetchAhead(const TriangulationState& state, const Point3* points,
                    const SearchAhead* ahead) {
   const int32_t next = state.currentEdge + 1;
@@ -274,9 +276,18 @@ void PrefetchAhead(const TriangulationState& state, const Point3* points,
     return rc.tail[int64_t{row >> rc.fineShift} * rc.columns + (column >> rc.fineShift)];
   };
   if (next + 2 <= last) {
-    if (ahead)
-      AskForChoice(*ahead, next + 2);
+    if (ahead && next + 4 <= last)
+      AskForChoice(*ahead, next + 4);
     eachCell(next + 2, [&](int32_t row, int32_t c) { __builtin_prefetch(&tailOf(row, c)); });
+    const AheadChoice* later = ahead ? ChoiceAhead(*ahead, next + 2) : nullptr;
+    if (later) {
+      for (int32_t t = 0; t < later->count; ++t) {
+        __builtin_prefetch(&points[later->tested[t]]);
+        __builtin_prefetch(&points[later->tested[t]].z);
+        __builtin_prefetch(&cells.cellPoints[later->slots[t]]);
+      }
+      __builtin_prefetch(&state.angleSum[later->tested[later->count - 1]]);
+    }
   }
   if (next + 1 <= last)
     eachCell(next + 1, [&](int32_t row, int32_t c) {
@@ -285,16 +296,7 @@ void PrefetchAhead(const TriangulationState& state, const Point3* points,
     });
   if (next > last)
     return;
-  // With a choice made ahead the driver reads its point instead of the
-  // cells' points.
   const AheadChoice* choice = ahead ? ChoiceAhead(*ahead, next) : nullptr;
-  if (choice) {
-    const int32_t P = choice->tested[choice->count - 1];
-    __builtin_prefetch(&points[P]);
-    __builtin_prefetch(&points[P].z);
-    __builtin_prefetch(&state.angleSum[P]);
-    __builtin_prefetch(&cells.cellPoints[choice->slots[choice->count - 1]]);
-  }
   eachCell(next, [&](int32_t row, int32_t c) {
     const int32_t j = tailOf(row, c);
     if (j != -1) {
