@@ -110,6 +110,13 @@ void DropAhead(SearchAhead& ahead, int32_t i);
 // The choice made ahead for record i, or null when it is not (yet) there.
 const AheadChoice* ChoiceAhead(const SearchAhead& ahead, int32_t i);
 
+// The edge record i was handed over with, where ChoiceAhead(i) gave a
+// choice: the one FastEdgeOf makes of the record, which no step changes
+// after it is appended, so that the driver need not read D's point again.
+inline const FastEdge& EdgeHandedOver(const SearchAhead& ahead, int32_t i) {
+  return ahead.edges[static_cast<size_t>(i % kAheadSlots)];
+}
+
 // Asks for record i's slot, which the searcher's core holds once it has
 // written the choice, a few records before ChoiceAhead reads it.
 inline void AskForChoice(const SearchAhead& ahead, int32_t i) {

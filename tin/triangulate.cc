@@ -150,10 +150,11 @@ int32_t SearchEdge(TriangulationState& state, int32_t n, const Point3* points,
                    const OpenEdge& record, const SearchAhead* ahead, int32_t* P) {
   const int32_t S = record.from, E = record.to, D = record.opposite;
   if (state.fastSearch && D != -1 && !state.walkByCellsOnly) {
-    const FastEdge edge = FastEdgeOf(record, points);
     const AheadChoice* choice = ahead ? ChoiceAhead(*ahead, state.currentEdge) : nullptr;
-    if (choice && TakeAheadChoice(state, points, edge, *choice, P))
+    if (choice &&
+        TakeAheadChoice(state, points, EdgeHandedOver(*ahead, state.currentEdge), *choice, P))
       return 0;
+    const FastEdge edge = FastEdgeOf(record, points);
     switch (FindThirdPointFast(state, points, edge, P)) {
       case FastSearch::kChosen:
         return 0;
@@ -229,10 +230,13 @@ void RetireClosedRecords(TriangulationState& state) {
 // records read first, each step a record later than what it needs: four
 // records ahead their corners, angle sums and breakline marks; three ahead
 // the candidates of the choice made ahead (their points and slots, the
-// choice's angle sum), which the driver tests and takes; from the records'
-// own boxes, three ahead the tails of their record cells, two ahead the last
-// nodes there, and one ahead the records those list, the first nodes and,
-// without a choice made ahead, the points of the cells.
+// choice's angle sum), which the driver tests and takes, or without one D's
+// point; two ahead the slots of corners whose angle sums may close; from the
+// records' own boxes, three ahead the tails of their record cells, two ahead
+// the last nodes there, and one ahead the records those list, the first
+// nodes and, without a choice made ahead, the points of the cells. A survey
+// of millions of points holds little of a sweep in cache: what is asked for
+// and not read takes the place of what is.
 void PrefetchAhead(const TriangulationState& state, const Point3* points,
                    const SearchAhead* ahead) {
   const int32_t next = state.currentEdge + 1;
@@ -246,12 +250,8 @@ void PrefetchAhead(const TriangulationState& state, const Point3* points,
     __builtin_prefetch(&points[r.from].z);
     __builtin_prefetch(&points[r.to]);
     __builtin_prefetch(&points[r.to].z);
-    if (r.opposite >= 0)
-      __builtin_prefetch(&points[r.opposite]);  // for its side value
     __builtin_prefetch(&state.angleSum[r.from]);
     __builtin_prefetch(&state.angleSum[r.to]);
-    __builtin_prefetch(&cells.slotOf[r.from]);
-    __builtin_prefetch(&cells.slotOf[r.to]);
     // With breaklines the search asks whether the corners end one.
     if (state.breaklineEdgeCount > 0) {
       __builtin_prefetch(&state.breaklineVertex[r.from]);
@@ -280,6 +280,11 @@ void PrefetchAhead(const TriangulationState& state, const Point3* points,
       AskForChoice(*ahead, next + 4);
     eachCell(next + 2, [&](int32_t row, int32_t c) { __builtin_prefetch(&tailOf(row, c)); });
     const AheadChoice* later = ahead ? ChoiceAhead(*ahead, next + 2) : nullptr;
+    // Without one the driver searches the record and reads D's point for
+    // its side value.
+    const int32_t opposite = state.edges[next + 2].opposite;
+    if (!later && opposite >= 0)
+      __builtin_prefetch(&points[opposite]);
     if (later) {
       for (int32_t t = 0; t < later->count; ++t) {
         __builtin_prefetch(&points[later->tested[t]]);
@@ -288,6 +293,16 @@ void PrefetchAhead(const TriangulationState& state, const Point3* points,
       }
       __builtin_prefetch(&state.angleSum[later->tested[later->count - 1]]);
     }
+  }
+  if (next + 1 <= last) {
+    // A corner's slot is read once, when its angle sum closes: asked for
+    // only where the sum, in cache now, is past a straight angle (else the
+    // first slot, in cache, without a branch to guess).
+    const OpenEdge& r = state.edges[next + 1];
+    const int32_t from = state.angleSum[r.from] >= kStraightAngleSum ? r.from : 0;
+    const int32_t to = state.angleSum[r.to] >= kStraightAngleSum ? r.to : 0;
+    __builtin_prefetch(&cells.slotOf[from]);
+    __builtin_prefetch(&cells.slotOf[to]);
   }
   if (next + 1 <= last)
     eachCell(next + 1, [&](int32_t row, int32_t c) {
