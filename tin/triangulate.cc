@@ -258,6 +258,32 @@ void PrefetchAhead(const TriangulationState& state, const Point3* points,
       __builtin_prefetch(&state.breaklineVertex[r.to]);
     }
   }
+  if (ahead && next + 4 <= last)
+    AskForChoice(*ahead, next + 4);
+  if (next + 2 <= last) {
+    const AheadChoice* later = ahead ? ChoiceAhead(*ahead, next + 2) : nullptr;
+    if (later) {
+      for (int32_t t = 0; t < later->count; ++t) {
+        __builtin_prefetch(&points[later->tested[t]]);
+        __builtin_prefetch(&points[later->tested[t]].z);
+        __builtin_prefetch(&cells.cellPoints[later->slots[t]]);
+      }
+      __builtin_prefetch(&state.angleSum[later->tested[later->count - 1]]);
+    } else if (state.edges[next + 2].opposite >= 0) {
+      // The driver searches the record and reads D's point for its side.
+      __builtin_prefetch(&points[state.edges[next + 2].opposite]);
+    }
+  }
+  if (next + 1 <= last) {
+    // A corner's slot is read once, when its angle sum closes: asked for
+    // only where the sum, in cache now, is past a straight angle (else the
+    // first slot, in cache, without a branch to guess).
+    const OpenEdge& r = state.edges[next + 1];
+    const int32_t from = state.angleSum[r.from] >= kStraightAngleSum ? r.from : 0;
+    const int32_t to = state.angleSum[r.to] >= kStraightAngleSum ? r.to : 0;
+    __builtin_prefetch(&cells.slotOf[from]);
+    __builtin_prefetch(&cells.slotOf[to]);
+  }
   // The cells of record i's box, at most two by two of them.
   auto eachCell = [&](int32_t i, auto&& visit) {
     const OpenEdge& r = state.edges[i];
@@ -275,35 +301,8 @@ void PrefetchAhead(const TriangulationState& state, const Point3* points,
   auto tailOf = [&](int32_t row, int32_t column) -> const int32_t& {
     return rc.tail[int64_t{row >> rc.fineShift} * rc.columns + (column >> rc.fineShift)];
   };
-  if (next + 2 <= last) {
-    if (ahead && next + 4 <= last)
-      AskForChoice(*ahead, next + 4);
+  if (next + 2 <= last)
     eachCell(next + 2, [&](int32_t row, int32_t c) { __builtin_prefetch(&tailOf(row, c)); });
-    const AheadChoice* later = ahead ? ChoiceAhead(*ahead, next + 2) : nullptr;
-    // Without one the driver searches the record and reads D's point for
-    // its side value.
-    const int32_t opposite = state.edges[next + 2].opposite;
-    if (!later && opposite >= 0)
-      __builtin_prefetch(&points[opposite]);
-    if (later) {
-      for (int32_t t = 0; t < later->count; ++t) {
-        __builtin_prefetch(&points[later->tested[t]]);
-        __builtin_prefetch(&points[later->tested[t]].z);
-        __builtin_prefetch(&cells.cellPoints[later->slots[t]]);
-      }
-      __builtin_prefetch(&state.angleSum[later->tested[later->count - 1]]);
-    }
-  }
-  if (next + 1 <= last) {
-    // A corner's slot is read once, when its angle sum closes: asked for
-    // only where the sum, in cache now, is past a straight angle (else the
-    // first slot, in cache, without a branch to guess).
-    const OpenEdge& r = state.edges[next + 1];
-    const int32_t from = state.angleSum[r.from] >= kStraightAngleSum ? r.from : 0;
-    const int32_t to = state.angleSum[r.to] >= kStraightAngleSum ? r.to : 0;
-    __builtin_prefetch(&cells.slotOf[from]);
-    __builtin_prefetch(&cells.slotOf[to]);
-  }
   if (next + 1 <= last)
     eachCell(next + 1, [&](int32_t row, int32_t c) {
       if (tailOf(row, c) != -1)
