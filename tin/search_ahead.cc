@@ -185,16 +185,18 @@ void HandOverAhead(SearchAhead& ahead, const TriangulationState& state) {
       // The searcher reaches the record up to a few hundred records from now
       // and starts with the cell starts of the rows about the edge's middle,
       // which a survey of millions of points holds in memory: asked for
-      // here, they are on their way, or in a cache, by then.
+      // here, they are on their way, or in a cache, by then. The driver
+      // reads none of them: they are asked for with little locality, which
+      // keeps them out of its first-level cache.
       const PointCells& cells = *ahead.cells;
       const int32_t column = ColumnOf(cells, (edge.ends.fx + edge.ends.tx) / 2);
       const int32_t row = RowOf(cells, (edge.ends.fy + edge.ends.ty) / 2);
       const int32_t* rowStart = &cells.cellStart[int64_t{row} * cells.columns + column];
-      __builtin_prefetch(rowStart);
+      __builtin_prefetch(rowStart, 0, 1);
       if (row > 0)
-        __builtin_prefetch(rowStart - cells.columns);
+        __builtin_prefetch(rowStart - cells.columns, 0, 1);
       if (row < cells.rows - 1)
-        __builtin_prefetch(rowStart + cells.columns);
+        __builtin_prefetch(rowStart + cells.columns, 0, 1);
     }
     if (ahead.mode == AheadMode::kInline) {
       SearchRecord(ahead, r);
