@@ -1,7 +1,7 @@
 // The points sorted in buckets of x, in place: one pass moves them into
-// buckets by the leading bits of their x, then each bucket is sorted alone,
-// in cache, instead of the whole survey being merged pass after pass through
-// a scratch copy.
+// blocks by the leading bits of their x, then each block, in cache, into
+// buckets by the next bits, and each bucket is sorted alone, instead of the
+// whole survey being merged pass after pass through a scratch copy.
 #pragma once
 
 #include <cstdint>
