@@ -44,6 +44,9 @@ std::vector<Point3> Survey(const std::string& kind, int32_t n) {
       p = {(u - 0.5) * scale, v - 0.5, 0.0};
       if (i % 97 == 0)
         p.x = 0.0;
+    } else if (kind == "millimetres") {  // a dense survey: each x many times, y and z too
+      p = {500000 + std::floor(u * 20000) / 1000, 4000000 + std::floor(v * 20000) / 1000,
+           std::floor(w * 50) / 1000};
     } else if (kind == "clusters") {
       const double centre = std::floor(w * 5) * 1e4;
       p = {centre + u * u * 3, centre + v, w};
@@ -53,8 +56,8 @@ std::vector<Point3> Survey(const std::string& kind, int32_t n) {
 }
 
 TEST(SortPointsInBuckets, GivesTheStableSortsBytes) {
-  const std::string kinds[] = {"uniform", "grid columns", "repeated", "one x", "across zero",
-                               "clusters"};
+  const std::string kinds[] = {"uniform",     "grid columns", "repeated",   "one x",
+                               "across zero", "clusters",     "millimetres"};
   // Sizes below and above the split into two threads.
   const int32_t sizes[] = {2, 3, 17, 1000, 5000, 250000};
   for (const std::string& kind : kinds)
