@@ -22,9 +22,9 @@ namespace {
 
 // About this many points a bucket: a bucket's sort stays in the fastest cache.
 constexpr int32_t kPointsPerBucket = 256;
-// Buckets a block, 2^kBlockBits: a block of about 32,000 points (768 KB)
-// is spread into its buckets and they are sorted while it stays in the
-// second-level cache, and the first round writes at few enough blocks' next
+// Buckets a block, 2^kBlockBits: a block of 32,000 to 64,000 points (0.8 to
+// 1.5 MB) is spread into its buckets and they are sorted while it stays in
+// the second-level cache, and the first round writes at few enough blocks' next
 // slots for the cache to hold them all, however large the survey.
 constexpr int32_t kBlockBits = 7;
 // Below this many points a second thread does not pay for itself.
