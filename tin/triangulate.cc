@@ -227,11 +227,11 @@ void RetireClosedRecords(TriangulationState& state) {
 // The front is worked in the order of its records, which sweeps around the
 // whole front between two visits of one place, so a search starts on cold
 // memory. While one record is worked, ask for what the searches of the next
-// records read first, each step a record later than what it needs: four
-// records ahead their corners, angle sums and breakline marks; three ahead
-// the candidates of the choice made ahead (their points and slots, the
-// choice's angle sum), which the driver tests and takes, or without one D's
-// point; two ahead the slots of corners whose angle sums may close; from the
+// records read first, each step a record later than what it needs: five
+// records ahead the slot of the choice made ahead; four ahead their corners,
+// angle sums and breakline marks; three ahead the candidates of that choice
+// (their points and slots, the choice's angle sum), which the driver tests
+// and takes, or without one D's point; two ahead the slots of corners whose angle sums may close; from the
 // records' own boxes, three ahead the tails of their record cells, two ahead
 // the last nodes there, and one ahead the records those list, the first
 // nodes and, without a choice made ahead, the points of the cells. A survey
