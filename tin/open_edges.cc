@@ -48,20 +48,7 @@ int32_t AppendEdge(TriangulationState& state, int32_t from, int32_t to, int32_t 
   const Point3& t = points[to];
   OrderPair(f.x, t.x, &r.minX, &r.maxX);
   OrderPair(f.y, t.y, &r.minY, &r.maxY);
-  uint8_t flags = (f.x < t.x ? 0 : kFromXIsMax) | (f.y < t.y ? 0 : kFromYIsMax);
-  // The opposite corner's side value, worked out as the fast search would
-  // (its point is in cache now, a sweep of the front later it is not); kept
-  // by its sign where the sign alone decides as the value does (see
-  // FastEdgeOf).
-  if (opposite >= 0) {
-    const LineEquation kept = LineOf(r);
-    const double side = kept.a * points[opposite].x + kept.b * points[opposite].y - kept.c;
-    if (side >= kLeastSignedSide && side <= kMostSignedSide)
-      flags |= kOppositePositive;
-    else if (side <= -kLeastSignedSide && side >= -kMostSignedSide)
-      flags |= kOppositeNegative;
-  }
-  r.flags = flags;
+  r.fromIsHigh = static_cast<uint8_t>((f.x < t.x ? 0 : 1) | (f.y < t.y ? 0 : 2));
   if (state.cellFilter) {
     tag.cellColumn = RecordCell(CellColumnOf(state, r.minX), CellColumnOf(state, r.maxX));
     tag.cellRow = RecordCell(CellRowOf(state, r.minY), CellRowOf(state, r.maxY));

@@ -26,7 +26,7 @@ struct RecordEnds {
   double fx, fy, tx, ty;
 };
 inline RecordEnds EndsOf(const OpenEdge& r) {
-  const bool xHigh = (r.flags & kFromXIsMax) != 0, yHigh = (r.flags & kFromYIsMax) != 0;
+  const bool xHigh = (r.fromIsHigh & 1) != 0, yHigh = (r.fromIsHigh & 2) != 0;
   return RecordEnds{xHigh ? r.maxX : r.minX, yHigh ? r.maxY : r.minY,
                     xHigh ? r.minX : r.maxX, yHigh ? r.minY : r.maxY};
 }

@@ -160,11 +160,10 @@ void HandOverAhead(SearchAhead& ahead, const TriangulationState& state) {
   if (last > ahead.searchedSeen + kAheadSlots - 1)
     ahead.searchedSeen = ahead.searched.load(std::memory_order_acquire);
   const int32_t to = std::min(last, ahead.searchedSeen + kAheadSlots - 1);
-  // The record handed over next is rarely in cache: ask for it now. Where
-  // a record does not keep the sign of its opposite corner's side, the
-  // corner is asked for further ahead: a batch is handed over in one go,
-  // about 20 nanoseconds a record, and in a survey of millions of points the
-  // corner comes from memory.
+  // The record handed over next is rarely in cache: ask for it now. Its
+  // opposite corner is asked for further ahead: a batch is handed over in
+  // one go, about 20 nanoseconds a record, and in a survey of millions of
+  // points the corner comes from memory.
   constexpr int32_t kAskAhead = 4, kAskOppositeAhead = 32;
   if (to + kAskAhead <= state.lastEdge) {
     __builtin_prefetch(&state.edges[to + kAskAhead]);
@@ -172,11 +171,8 @@ void HandOverAhead(SearchAhead& ahead, const TriangulationState& state) {
   }
   for (int32_t r = from; r <= to; ++r) {
     const int32_t asked = r + kAskOppositeAhead;  // given back already when before current
-    if (asked >= current && asked <= state.lastEdge) {
-      const OpenEdge& record = state.edges[asked];
-      if (record.opposite >= 0 && !(record.flags & (kOppositePositive | kOppositeNegative)))
-        __builtin_prefetch(&ahead.points[record.opposite]);
-    }
+    if (asked >= current && asked <= state.lastEdge && state.edges[asked].opposite >= 0)
+      __builtin_prefetch(&ahead.points[state.edges[asked].opposite]);
     FastEdge& edge = ahead.edges[static_cast<size_t>(r % kAheadSlots)];
     ahead.dropped[r % kAheadSlots].store(0, std::memory_order_relaxed);
     // Records the driver has passed while the ring was full may be given

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <limits>
 #include <memory>
 #include <vector>
 
@@ -25,23 +24,12 @@ struct OpenEdge {
   int32_t to;
   int32_t opposite;    // third corner of the triangle on this edge, or -1
   int16_t lineClass;   // breakline records only
-  uint8_t flags;       // kFromXIsMax, kFromYIsMax, kOppositePositive, kOppositeNegative
+  uint8_t fromIsHigh;  // 1: from's x is maxX; 2: from's y is maxY (see RecordEnds)
   uint8_t lineB;       // B of the line: 1, or 0 for a vertical line (see LineThrough)
   double minX, maxX, minY, maxY;
   double lineA, lineC;
 };
 static_assert(sizeof(OpenEdge) == 64);
-
-// Bits of OpenEdge::flags: which corner holds the box's high x and high y
-// (see RecordEnds), and the sign of the opposite corner's side value on the
-// record's line where it is far enough from zero and from overflow that the
-// fast search may take the sign for the value (see FastEdgeOf).
-constexpr uint8_t kFromXIsMax = 1;
-constexpr uint8_t kFromYIsMax = 2;
-constexpr uint8_t kOppositePositive = 4;
-constexpr uint8_t kOppositeNegative = 8;
-constexpr double kLeastSignedSide = 0x1p-40;
-constexpr double kMostSignedSide = std::numeric_limits<double>::max();
 
 // What the admissibility scan reads of every record before it looks at the
 // record itself, kept in an array beside the records so that a skipped

@@ -37,7 +37,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <new>
 
 #include "tin/check_triangle.h"
@@ -88,10 +87,6 @@ inline bool Before(double cosine, int32_t k, double otherCosine, int32_t otherK,
 // of the least need the walk's own cosine.
 constexpr double kOrderSlack = 1e-12;
 constexpr double kUnknownCosine = 3;  // no cosine is above 1 + rounding
-
-// Below this a candidate's side value could meet D's, kept by its sign
-// alone, in a product that rounds to zero (see FastEdgeOf).
-constexpr double kLeastNormal = std::numeric_limits<double>::min();
 
 // The first box of an edge is at most this many cells from its middle.
 constexpr double kFirstBoxCells = 4;
@@ -249,15 +244,6 @@ FastSearch RunFastRounds(const PointCells& cells, const Point3* points, double t
       }
       if (std::fabs(side) * areaFactor < toleranceSquared)
         continue;
-      // Where D's side value is kept by its sign alone, a side this near
-      // zero might have met the value itself in a product that rounds to
-      // zero (see FastEdgeOf); the area test above turns such a candidate
-      // down on every survey the search serves, but should one pass, the
-      // written walk decides.
-      if (edge.sideSignOnly && std::fabs(side) < kLeastNormal) {
-        givenUp = true;
-        return;
-      }
       if (gathered == mostCandidates) {
         givenUp = true;
         return;

@@ -14,38 +14,23 @@
 enum class FastSearch { kChosen, kNone, kWalk };
 
 // What the fast search reads of a front record: its corners S and E, the
-// opposite corner D (not -1) with its side value on the record's line, or
-// that value's sign alone (sideSignOnly: 1 or -1), and S's and E's x and y
-// as the record's box gives them.
+// opposite corner D (not -1) with its side value on the record's line, and
+// S's and E's x and y as the record's box gives them.
 struct FastEdge {
   int32_t S, E, D;
-  bool sideSignOnly;
   double sideD;
   LineEquation line;
   RecordEnds ends;
 };
 
-// D's side value is not kept in the record, which then fits one cache line;
-// mostly its sign is, from when the record was appended, and D's point,
-// which a large survey no longer holds in cache a sweep of the front later,
-// need not be read. The search reads the value only in sideD * side >= 0 on
-// each candidate and in its sign. With |sideD| from kLeastSignedSide
-// (2^-40) to the largest finite double, that product is zero only where side
-// is zero, not a number only where side is, and else has the sign of side
-// times sideD's, as long as side is zero, not a number, infinite or at least
-// the least normal double (2^-1022): its magnitude is then at least 2^-1062,
-// above where it would round to zero. A side nearer zero fails the search's area test on the surveys
-// it serves; a candidate that passed it would give the search up (see
-// RunFastRounds).
+// D's side value is worked out here rather than kept in the record, which
+// then fits one cache line.
 inline FastEdge FastEdgeOf(const OpenEdge& r, const Point3* points) {
   const LineEquation line = LineOf(r);
-  if (r.flags & (kOppositePositive | kOppositeNegative))
-    return FastEdge{r.from, r.to, r.opposite, true,
-                    (r.flags & kOppositePositive) ? 1.0 : -1.0, line, EndsOf(r)};
   const double sideD = r.opposite >= 0 ? line.a * points[r.opposite].x +
                                              line.b * points[r.opposite].y - line.c
                                        : 0;
-  return FastEdge{r.from, r.to, r.opposite, false, sideD, line, EndsOf(r)};
+  return FastEdge{r.from, r.to, r.opposite, sideD, line, EndsOf(r)};
 }
 
 // Searches the edge on the side away from D like FindThirdPoint, with the

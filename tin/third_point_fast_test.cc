@@ -8,8 +8,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <limits>
-#include <vector>
 
 #include "tin/open_edges.h"
 #include "tin/point_cells.h"
@@ -89,7 +87,7 @@ FastEdge FastEdgeFor(const FrontFixture& f, const std::vector<Point3>& points, c
   const LineEquation& line = f.state.currentLine;
   const double sideD = line.a * points[edge.D].x + line.b * points[edge.D].y - line.c;
   const RecordEnds ends{points[edge.S].x, points[edge.S].y, points[edge.E].x, points[edge.E].y};
-  return FastEdge{edge.S, edge.E, edge.D, false, sideD, line, ends};
+  return FastEdge{edge.S, edge.E, edge.D, sideD, line, ends};
 }
 
 // Runs the edge as the driver does with the fast search (the written walk
@@ -139,56 +137,6 @@ void ExpectSameEdge(const std::vector<Point3>& points, double tolerance, const E
     ExpectSameChoice(ahead, 0, aheadP, written, writtenFound, writtenP);
   } else {
     ExpectOnlyScratchChanged(ahead, sumsBefore);
-  }
-}
-
-// A record keeps the sign of its opposite corner's side value only where
-// the sign decides every side test as the value does; elsewhere the search
-// works the value out from D's point as before.
-TEST(FastEdgeOf, KeepsTheSignOnlyWhereItDecidesAsTheValue) {
-  const double inf = std::numeric_limits<double>::infinity();
-  struct Case {
-    const char* name;
-    Point3 from, to, opposite;
-    bool signOnly;
-  } cases[] = {
-      {"above a sloped line", {0, 0, 0}, {4, 1, 0}, {1, 3, 0}, true},
-      {"below a sloped line", {0, 0, 0}, {4, 1, 0}, {3, -2, 0}, true},
-      {"left of a vertical line", {2, 0, 0}, {2, 5, 0}, {-1, 1, 0}, true},
-      {"right of a vertical line", {2, 5, 0}, {2, 0, 0}, {7, 1, 0}, true},
-      {"at the least kept side", {0, 0, 0}, {1, 0, 0}, {0.5, 0x1p-40, 0}, true},
-      {"under the least kept side", {0, 0, 0}, {1, 0, 0}, {0.5, -0x1p-41, 0}, false},
-      {"on the line", {0, 0, 0}, {2, 2, 0}, {1, 1, 0}, false},
-      {"past the largest double", {0, 0, 0}, {1, 1e308, 0}, {1e308, 0, 0}, false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const std::vector<Point3> points = {c.from, c.to, c.opposite};
-    TriangulationState state;
-    state.edgeCapacity = 4;
-    LineEquation line;
-    ASSERT_EQ(LineThrough(c.from.x, c.from.y, c.to.x, c.to.y, &line), 0);
-    ASSERT_EQ(AppendEdge(state, 0, 1, 2, line, points.data()), 0);
-    ASSERT_EQ(AppendEdge(state, 0, 1, -1, line, points.data()), 0);
-    const double exact = line.a * c.opposite.x + line.b * c.opposite.y - line.c;
-    const FastEdge edge = FastEdgeOf(state.edges[0], points.data());
-    EXPECT_EQ(edge.sideSignOnly, c.signOnly);
-    if (!c.signOnly) {
-      EXPECT_EQ(std::memcmp(&edge.sideD, &exact, sizeof exact), 0) << edge.sideD << " " << exact;
-    } else {
-      EXPECT_EQ(edge.sideD, exact > 0 ? 1.0 : -1.0);
-      // Every side a candidate can have, save those below the least normal
-      // double, where the search gives up: the same test either way.
-      for (const double side : {0.0, -0.0, 0x1p-1022, -0x1p-1022, 1e-300, -3e-20, 0.25, -7.0,
-                                1e300, -1e308, inf, -inf, std::nan("")}) {
-        SCOPED_TRACE(side);
-        EXPECT_EQ(edge.sideD * side >= 0, exact * side >= 0);
-      }
-    }
-    // Without an opposite corner there is no side to keep.
-    const FastEdge open = FastEdgeOf(state.edges[1], points.data());
-    EXPECT_FALSE(open.sideSignOnly);
-    EXPECT_EQ(open.sideD, 0.0);
   }
 }
 

@@ -269,11 +269,9 @@ void PrefetchAhead(const TriangulationState& state, const Point3* points,
         __builtin_prefetch(&cells.cellPoints[later->slots[t]]);
       }
       __builtin_prefetch(&state.angleSum[later->tested[later->count - 1]]);
-    } else if (const OpenEdge& r = state.edges[next + 2];
-               r.opposite >= 0 && !(r.flags & (kOppositePositive | kOppositeNegative))) {
-      // The driver searches the record and reads D's point for its side
-      // where the record does not keep the side's sign.
-      __builtin_prefetch(&points[r.opposite]);
+    } else if (state.edges[next + 2].opposite >= 0) {
+      // The driver searches the record and reads D's point for its side.
+      __builtin_prefetch(&points[state.edges[next + 2].opposite]);
     }
   }
   if (next + 1 <= last) {
