@@ -1,4 +1,4 @@
-// Counting sort of the point indices into a grid of about two points a cell.
+// Counting sort of the point indices into a grid of about three points a cell.
 #include "tin/point_cells.h"
 
 #include <algorithm>
@@ -18,16 +18,23 @@ namespace {
 // crowded enough to pay for smaller cells.
 constexpr double kCrowded = 4;
 
-// The side of square cells: about two points a cell over the extent, the
-// same cells for every survey that is not crowded. In a survey of tight
-// clusters a search there would read dozens of points a cell: its cells
-// hold about two points at the density that a point sees on average around
-// it (from blocks of about 64 points), but there are at most n of them,
-// which bounds their memory and the empty cells read between the clusters.
+// Points a cell over the extent. Fewer, fuller cells mean fewer rows and
+// cell starts a search reads, and more points it tests: at 10,000,000
+// points, whose searches wait on memory, three a cell beat two by about 4
+// per cent, at 1,000,000 they come out level; four were no better.
+constexpr double kPointsPerCell = 3;
+
+// The side of square cells: about kPointsPerCell points a cell over the
+// extent, the same cells for every survey that is not crowded. In a survey
+// of tight clusters a search there would read dozens of points a cell: its
+// cells hold about two points at the density that a point sees on average
+// around it (from blocks of about 64 points), but there are at most n of
+// them, which bounds their memory and the empty cells read between the
+// clusters.
 double DenseSide(int32_t n, const Point3* points, double minX, double minY, double width,
                  double height) {
   const double area = width * height;
-  const double widest = std::sqrt(area / (n / 2.0 + 1));
+  const double widest = std::sqrt(area / (n / kPointsPerCell + 1));
   const double narrowest = std::sqrt(area / (n + 1.0));
   // Blocks of about 64 points on average.
   const double blockSide = std::sqrt(area / (n / 64.0 + 1));

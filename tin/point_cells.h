@@ -1,5 +1,6 @@
-// The kept points by grid cell, about two a cell, so that the fast third-point
-// search can gather the points of a box without walking the x-sorted array.
+// The kept points by grid cell, about three a cell, so that the fast
+// third-point search can gather the points of a box without walking the
+// x-sorted array.
 #pragma once
 
 #include <cstdint>

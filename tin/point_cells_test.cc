@@ -109,8 +109,8 @@ TEST(PointCells, OnlyCrowdedSurveysGetSmallerCells) {
     double clustered;  // share of the points in four tight clusters
     double leastPerPoint, mostPerPoint;  // cells per point
   } cases[] = {
-      {"even", 0, 0.45, 0.55},
-      {"a tenth in clusters", 0.1, 0.45, 0.55},
+      {"even", 0, 0.3, 0.37},
+      {"a tenth in clusters", 0.1, 0.3, 0.37},
       {"crowded", 0.9, 0.9, 1.05},
   };
   for (const Case& c : cases) {

@@ -55,7 +55,7 @@ TEST(RecordCells, VisitsReachTheListedRecordsOfABox) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::vector<Point3> points = UniformPoints(12000, 0, 0, 1000, 11);
+    std::vector<Point3> points = UniformPoints(19200, 0, 0, 1000, 11);
     std::sort(points.begin(), points.end(),
               [](const Point3& a, const Point3& b) { return a.x < b.x; });
     FrontFixture f(points);
