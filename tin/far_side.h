@@ -15,17 +15,20 @@ struct FarSide {
   double a, b, c;     // the edge's line times the sign of D's side value
   double margin;      // side value of a hundredth of a cell
   double slopX, slopY;
+  // A cell's height and 1 / a: a row's bounds and limit multiply instead of
+  // dividing, off by a few units in the last place, far inside the slop.
+  double height, inverseA;
 
   // Narrows columns lo..hi of row r to the far side; false when none is left.
   bool Columns(const PointCells& cells, int32_t r, int32_t* lo, int32_t* hi) const {
-    const double y0 = cells.originY + r / cells.inverseHeight - slopY;
-    const double y1 = cells.originY + (r + 1) / cells.inverseHeight + slopY;
+    const double y0 = cells.originY + r * height - slopY;
+    const double y1 = cells.originY + (r + 1) * height + slopY;
     // Smallest value of b*y - c over the row; the far side is where
     // a*x + (b*y - c) < 0.
     const double g = std::min(b * y0, b * y1) - c;
     if (a == 0)
       return g < margin;
-    const double xLimit = (margin - g) / a;
+    const double xLimit = (margin - g) * inverseA;
     if (std::isnan(xLimit))
       return true;
     if (a > 0) {  // far side at x below the limit
@@ -51,6 +54,8 @@ inline FarSide FarSideOf(const PointCells& cells, double a, double b, double c, 
   far.c = sign * c;
   far.slopX = 1 / cells.inverseWidth / 100;
   far.slopY = 1 / cells.inverseHeight / 100;
+  far.height = 1 / cells.inverseHeight;
+  far.inverseA = 1 / far.a;
   far.margin = std::sqrt(a * a + b * b) * std::min(far.slopX, far.slopY);
   return far;
 }

@@ -121,12 +121,14 @@ struct Disk {
   double cx = 0, cy = 0, r = 0;
 
   // Narrows columns lo..hi of row r to the disk; false when none is left.
-  bool Columns(const PointCells& cells, int32_t row, double slopX, double slopY, int32_t* lo,
+  // far gives the slop and the cells' height (see FarSide).
+  bool Columns(const PointCells& cells, int32_t row, const FarSide& far, int32_t* lo,
                int32_t* hi) const {
     if (!on)
       return true;
-    const double y0 = cells.originY + row / cells.inverseHeight - slopY;
-    const double y1 = cells.originY + (row + 1) / cells.inverseHeight + slopY;
+    const double slopX = far.slopX, slopY = far.slopY;
+    const double y0 = cells.originY + row * far.height - slopY;
+    const double y1 = cells.originY + (row + 1) * far.height + slopY;
     const double dy = cy < y0 ? y0 - cy : (cy > y1 ? cy - y1 : 0.0);
     if (dy > r)
       return false;
@@ -278,7 +280,7 @@ FastSearch RunFastRounds(const PointCells& cells, const Point3* points, double t
                         int32_t* hi) {
     *lo = want.c0;
     *hi = want.c1;
-    return far.Columns(cells, r, lo, hi) && disk.Columns(cells, r, far.slopX, far.slopY, lo, hi);
+    return far.Columns(cells, r, lo, hi) && disk.Columns(cells, r, far, lo, hi);
   };
   // Gathers those cells of want that have is not holding yet.
   auto gather = [&](const CellRange& have, const CellRange& want, const Disk& disk) {
