@@ -16,7 +16,8 @@ struct FarSide {
   double margin;      // side value of a hundredth of a cell
   double slopX, slopY;
   // A cell's height and 1 / a: a row's bounds and limit multiply instead of
-  // dividing, off by a few units in the last place, far inside the slop.
+  // dividing, off by a few units in the last place, far inside the slop
+  // (a hundredth of a cell).
   double height, inverseA;
 
   // Narrows columns lo..hi of row r to the far side; false when none is left.
@@ -52,9 +53,9 @@ inline FarSide FarSideOf(const PointCells& cells, double a, double b, double c, 
   far.a = sign * a;
   far.b = sign * b;
   far.c = sign * c;
-  far.slopX = 1 / cells.inverseWidth / 100;
-  far.slopY = 1 / cells.inverseHeight / 100;
-  far.height = 1 / cells.inverseHeight;
+  far.slopX = cells.slopX;
+  far.slopY = cells.slopY;
+  far.height = cells.cellHeight;
   far.inverseA = 1 / far.a;
   far.margin = std::sqrt(a * a + b * b) * std::min(far.slopX, far.slopY);
   return far;

@@ -171,6 +171,10 @@ bool BuildPointCells(PointCells& cells, int32_t n, const Point3* points, EarlyAr
   cells.originY = minY;
   cells.inverseWidth = cells.columns / (width > 0 ? width : 1.0) * (1 - 1e-12);
   cells.inverseHeight = cells.rows / (height > 0 ? height : 1.0) * (1 - 1e-12);
+  cells.cellWidth = 1 / cells.inverseWidth;
+  cells.cellHeight = 1 / cells.inverseHeight;
+  cells.slopX = cells.cellWidth / 100;
+  cells.slopY = cells.cellHeight / 100;
   const int64_t total = int64_t{cells.columns} * cells.rows;
   cells.cellStart = NewLargeArray<int32_t>(static_cast<size_t>(total + 1));
   if (early && early->withCells && early->capacity >= n) {

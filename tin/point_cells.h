@@ -14,6 +14,10 @@ struct PointCells {
   int32_t columns = 0, rows = 0;
   double originX = 0, originY = 0;
   double inverseWidth = 0, inverseHeight = 0;  // cells per unit of x and of y
+  // A cell's width and height (1 / inverseWidth, 1 / inverseHeight) and a
+  // hundredth of each: every search starts from them, worked out once here.
+  double cellWidth = 0, cellHeight = 0;
+  double slopX = 0, slopY = 0;
   double lastColumn = 0, lastRow = 0;          // columns - 1 and rows - 1
   double largest = 0;                          // the largest |x| or |y| listed
   // Points of cell (column, row) are cellPoints[cellStart[c] .. cellStart[c + 1])

@@ -189,7 +189,7 @@ FastSearch RunFastRounds(const PointCells& cells, const Point3* points, double t
   const int32_t* cellStart = cells.cellStart.get();
   const int32_t* cellPoints = cells.cellPoints.get();
 
-  const double cellWidth = 1 / cells.inverseWidth, cellHeight = 1 / cells.inverseHeight;
+  const double cellWidth = cells.cellWidth, cellHeight = cells.cellHeight;
   const FarSide far = FarSideOf(cells, A, B, C, sideD);
 
   double bestCosine = 1e30;
