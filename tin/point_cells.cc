@@ -21,7 +21,7 @@ constexpr double kCrowded = 4;
 // Points a cell over the extent. Fewer, fuller cells mean fewer rows and
 // cell starts a search reads, and more points it tests: at 10,000,000
 // points, whose searches wait on memory, three a cell beat two by about 4
-// per cent, at 1,000,000 they come out level; four were no better.
+// per cent, at 1,000,000 by about 2; four were no better.
 constexpr double kPointsPerCell = 3;
 
 // The side of square cells: about kPointsPerCell points a cell over the
