@@ -14,16 +14,15 @@
 struct FarSide {
   double a, b, c;     // the edge's line times the sign of D's side value
   double margin;      // side value of a hundredth of a cell
-  double slopX, slopY;
-  // A cell's height and 1 / a: a row's bounds and limit multiply instead of
-  // dividing, off by a few units in the last place, far inside the slop
-  // (a hundredth of a cell).
-  double height, inverseA;
+  // 1 / a: a row's limit, like its bounds (from the cells' height),
+  // multiplies instead of dividing, off by a few units in the last place, far
+  // inside the cells' slop (a hundredth of a cell).
+  double inverseA;
 
   // Narrows columns lo..hi of row r to the far side; false when none is left.
   bool Columns(const PointCells& cells, int32_t r, int32_t* lo, int32_t* hi) const {
-    const double y0 = cells.originY + r * height - slopY;
-    const double y1 = cells.originY + (r + 1) * height + slopY;
+    const double y0 = cells.originY + r * cells.cellHeight - cells.slopY;
+    const double y1 = cells.originY + (r + 1) * cells.cellHeight + cells.slopY;
     // Smallest value of b*y - c over the row; the far side is where
     // a*x + (b*y - c) < 0.
     const double g = std::min(b * y0, b * y1) - c;
@@ -33,11 +32,11 @@ struct FarSide {
     if (std::isnan(xLimit))
       return true;
     if (a > 0) {  // far side at x below the limit
-      const int32_t limit = ColumnOf(cells, xLimit + slopX) + 1;
+      const int32_t limit = ColumnOf(cells, xLimit + cells.slopX) + 1;
       if (limit < *hi)
         *hi = limit;
     } else {
-      const int32_t limit = ColumnOf(cells, xLimit - slopX) - 1;
+      const int32_t limit = ColumnOf(cells, xLimit - cells.slopX) - 1;
       if (limit > *lo)
         *lo = limit;
     }
@@ -53,10 +52,7 @@ inline FarSide FarSideOf(const PointCells& cells, double a, double b, double c, 
   far.a = sign * a;
   far.b = sign * b;
   far.c = sign * c;
-  far.slopX = cells.slopX;
-  far.slopY = cells.slopY;
-  far.height = cells.cellHeight;
   far.inverseA = 1 / far.a;
-  far.margin = std::sqrt(a * a + b * b) * std::min(far.slopX, far.slopY);
+  far.margin = std::sqrt(a * a + b * b) * std::min(cells.slopX, cells.slopY);
   return far;
 }

@@ -15,7 +15,8 @@ struct PointCells {
   double originX = 0, originY = 0;
   double inverseWidth = 0, inverseHeight = 0;  // cells per unit of x and of y
   // A cell's width and height (1 / inverseWidth, 1 / inverseHeight) and a
-  // hundredth of each: every search starts from them, worked out once here.
+  // hundredth of each, the slop by which a search widens its rows' bounds:
+  // every search reads them, worked out once here.
   double cellWidth = 0, cellHeight = 0;
   double slopX = 0, slopY = 0;
   double lastColumn = 0, lastRow = 0;          // columns - 1 and rows - 1

@@ -121,14 +121,12 @@ struct Disk {
   double cx = 0, cy = 0, r = 0;
 
   // Narrows columns lo..hi of row r to the disk; false when none is left.
-  // far gives the slop and the cells' height (see FarSide).
-  bool Columns(const PointCells& cells, int32_t row, const FarSide& far, int32_t* lo,
-               int32_t* hi) const {
+  bool Columns(const PointCells& cells, int32_t row, int32_t* lo, int32_t* hi) const {
     if (!on)
       return true;
-    const double slopX = far.slopX, slopY = far.slopY;
-    const double y0 = cells.originY + row * far.height - slopY;
-    const double y1 = cells.originY + (row + 1) * far.height + slopY;
+    const double slopX = cells.slopX, slopY = cells.slopY;
+    const double y0 = cells.originY + row * cells.cellHeight - slopY;
+    const double y1 = cells.originY + (row + 1) * cells.cellHeight + slopY;
     const double dy = cy < y0 ? y0 - cy : (cy > y1 ? cy - y1 : 0.0);
     if (dy > r)
       return false;
@@ -280,7 +278,7 @@ FastSearch RunFastRounds(const PointCells& cells, const Point3* points, double t
                         int32_t* hi) {
     *lo = want.c0;
     *hi = want.c1;
-    return far.Columns(cells, r, lo, hi) && disk.Columns(cells, r, far, lo, hi);
+    return far.Columns(cells, r, lo, hi) && disk.Columns(cells, r, lo, hi);
   };
   // Gathers those cells of want that have is not holding yet.
   auto gather = [&](const CellRange& have, const CellRange& want, const Disk& disk) {

@@ -231,12 +231,12 @@ void RetireClosedRecords(TriangulationState& state) {
 // records ahead the slot of the choice made ahead; four ahead their corners,
 // angle sums and breakline marks; three ahead the candidates of that choice
 // (their points and slots, the choice's angle sum), which the driver tests
-// and takes, or without one D's point; two ahead the slots of corners whose angle sums may close; from the
-// records' own boxes, three ahead the tails of their record cells, two ahead
-// the last nodes there, and one ahead the records those list, the first
-// nodes and, without a choice made ahead, the points of the cells. A survey
-// of millions of points holds little of a sweep in cache: what is asked for
-// and not read takes the place of what is.
+// and takes, or without one D's point; two ahead the slots of corners whose
+// angle sums may close; from the records' own boxes, three ahead the tails
+// of their record cells, two ahead the last nodes there, and one ahead the
+// records those list, the first nodes and, without a choice made ahead, the
+// points of the cells. A survey of millions of points holds little of a
+// sweep in cache: what is asked for and not read takes the place of what is.
 void PrefetchAhead(const TriangulationState& state, const Point3* points,
                    const SearchAhead* ahead) {
   const int32_t next = state.currentEdge + 1;
