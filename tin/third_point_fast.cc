@@ -313,14 +313,18 @@ FastSearch RunFastRounds(const PointCells& cells, const Point3* points, double t
   const CellRange grid{0, cells.columns - 1, 0, cells.rows - 1};
   CellRange have{0, -1, 0, -1};
   // First box: around the circle through S and E whose far arc sees them
-  // under 45 degrees, where most choices lie; it grows when they do not. An
-  // edge many cells long (along the survey's edge, late in the run) would
-  // gather a large part of the survey that way, while its choice lies close
-  // to it: its box starts at kFirstBoxCells cells about the edge's middle,
-  // and the choice's circle, a thin cap on the far side, bounds the rest.
+  // under 60 degrees (radius length / sqrt(3), its centre length / (2
+  // sqrt(3)) past the edge), where most choices lie; it grows when they do
+  // not. The box of the 45-degree circle held the choice more often, but it
+  // read 1.7 times the far side's area to save a round that few edges need,
+  // and on a survey of millions every line read waits on memory. An edge
+  // many cells long (along the survey's edge, late in the run) would gather
+  // a large part of the survey that way, while its choice lies close to it:
+  // its box starts at kFirstBoxCells cells about the edge's middle, and the
+  // choice's circle, a thin cap on the far side, bounds the rest.
   const double normalX = (sideD > 0 ? -A : A) / norm, normalY = (sideD > 0 ? -B : B) / norm;
-  double half = std::max(length * 0.7072, std::min(cellWidth, cellHeight) / 2);
-  double offset = length / 2;
+  double half = std::max(length * 0.5774, std::min(cellWidth, cellHeight) / 2);
+  double offset = length * 0.2887;
   const double longest = kFirstBoxCells * std::max(cellWidth, cellHeight);
   if (half > longest) {
     half = longest;
