@@ -10,6 +10,8 @@
 // when the driver reaches it is searched by the driver, as without it.
 #include "tin/search_ahead.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <initializer_list>
 #include <new>
@@ -70,6 +72,16 @@ void AskForRecord(const SearchAhead& ahead, int32_t r) {
   __builtin_prefetch(&ahead.slots[slot], 1);
 }
 
+// True once records past next are handed over, within a few thousand pauses.
+bool WaitForBatch(const SearchAhead& ahead, int32_t next) {
+  for (int32_t spin = 0; spin < kAheadSpins; ++spin) {
+    if (ahead.handedOver.load(std::memory_order_acquire) != next)
+      return true;
+    _mm_pause();
+  }
+  return false;
+}
+
 // The searcher: works what is handed over, sleeps when it has caught up.
 void SearchLoop(void* context) {
   SearchAhead& ahead = *static_cast<SearchAhead*>(context);
@@ -91,6 +103,13 @@ void SearchLoop(void* context) {
       }
       continue;
     }
+    // The driver hands over a batch every few tens of microseconds: waited
+    // for here, most come before the searcher would sleep, and the driver
+    // is spared the system call that wakes it (under option 2, where the
+    // driver's tests take twice the searcher's time, one for every 128
+    // records). The wait ends without a batch when the front ends.
+    if (WaitForBatch(ahead, next))
+      continue;
     // Sleeping is announced before handedOver is read again; the driver
     // looks for it on every record it hands over, and takes the announcement
     // back when it wakes the searcher, so that it wakes it once, not on every

@@ -35,6 +35,9 @@ constexpr int32_t kRecentSides = 1 << kRecentSidesShift;
 constexpr int32_t kAheadTellEvery = 16;
 constexpr int32_t kAheadCaughtUp = 16;
 constexpr int32_t kAheadLeap = 32;
+// A searcher that has caught up pauses this many times, looking for the next
+// batch, before it sleeps.
+constexpr int32_t kAheadSpins = 4096;
 // Below this many points a job is over before a thread would pay.
 constexpr int32_t kAheadLeastPoints = 20000;
 
