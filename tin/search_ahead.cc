@@ -107,7 +107,8 @@ void SearchLoop(void* context) {
     // for here, most come before the searcher would sleep, and the driver
     // is spared the system call that wakes it (under option 2, where the
     // driver's tests take twice the searcher's time, one for every 128
-    // records). The wait ends without a batch when the front ends.
+    // records). When the front ends no batch comes: the wait runs out and
+    // the searcher finds stopping below.
     if (WaitForBatch(ahead, next))
       continue;
     // Sleeping is announced before handedOver is read again; the driver
