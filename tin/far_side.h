@@ -21,11 +21,10 @@ struct FarSide {
 
   // Narrows columns lo..hi of row r to the far side; false when none is left.
   bool Columns(const PointCells& cells, int32_t r, int32_t* lo, int32_t* hi) const {
-    const double y0 = cells.originY + r * cells.cellHeight - cells.slopY;
-    const double y1 = cells.originY + (r + 1) * cells.cellHeight + cells.slopY;
+    const RowSpan span = RowSpanOf(cells, r);
     // Smallest value of b*y - c over the row; the far side is where
     // a*x + (b*y - c) < 0.
-    const double g = std::min(b * y0, b * y1) - c;
+    const double g = std::min(b * span.y0, b * span.y1) - c;
     if (a == 0)
       return g < margin;
     const double xLimit = (margin - g) * inverseA;

@@ -64,6 +64,16 @@ inline int32_t RowOf(const PointCells& cells, double y) {
   return ClampedCell((y - cells.originY) * cells.inverseHeight, cells.lastRow, cells.rows);
 }
 
+// The y span of row r widened by the slop on each side, so that the rounding
+// of a row's bounds never leaves out a point the row lists.
+struct RowSpan {
+  double y0, y1;
+};
+inline RowSpan RowSpanOf(const PointCells& cells, int32_t r) {
+  return {cells.originY + r * cells.cellHeight - cells.slopY,
+          cells.originY + (r + 1) * cells.cellHeight + cells.slopY};
+}
+
 // The cell number (row * columns + column) that holds position x, y.
 inline int64_t CellOf(const PointCells& cells, double x, double y) {
   return RowOf(cells, y) * static_cast<int64_t>(cells.columns) + ColumnOf(cells, x);

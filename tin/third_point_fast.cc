@@ -124,15 +124,13 @@ struct Disk {
   bool Columns(const PointCells& cells, int32_t row, int32_t* lo, int32_t* hi) const {
     if (!on)
       return true;
-    const double slopX = cells.slopX, slopY = cells.slopY;
-    const double y0 = cells.originY + row * cells.cellHeight - slopY;
-    const double y1 = cells.originY + (row + 1) * cells.cellHeight + slopY;
-    const double dy = cy < y0 ? y0 - cy : (cy > y1 ? cy - y1 : 0.0);
+    const RowSpan span = RowSpanOf(cells, row);
+    const double dy = cy < span.y0 ? span.y0 - cy : (cy > span.y1 ? cy - span.y1 : 0.0);
     if (dy > r)
       return false;
     const double half = std::sqrt(r * r - dy * dy);
-    *lo = std::max(*lo, ColumnOf(cells, cx - half - slopX));
-    *hi = std::min(*hi, ColumnOf(cells, cx + half + slopX));
+    *lo = std::max(*lo, ColumnOf(cells, cx - half - cells.slopX));
+    *hi = std::min(*hi, ColumnOf(cells, cx + half + cells.slopX));
     return *lo <= *hi;
   }
 };

@@ -13,6 +13,7 @@ inputs are written once by DIR/bench_inputs into DIR/growth)
 """
 import argparse
 import os
+import shutil
 import statistics
 import subprocess
 import sys
@@ -38,8 +39,13 @@ def main():
     for size in SIZES:
         jobs[size] = os.path.join(args.build, "growth", "uniform-%d" % size)
         if not os.path.isdir(jobs[size]):
+            # Written aside and renamed, so that an interrupted run leaves no
+            # half-written survey to be measured next time.
+            partial = jobs[size] + ".partial"
+            shutil.rmtree(partial, ignore_errors=True)
             subprocess.run([os.path.join(args.build, "bench_inputs"), "points", "uniform", str(size),
-                            jobs[size], "--option", "1"], check=True, stdout=subprocess.DEVNULL)
+                            partial, "--option", "1"], check=True, stdout=subprocess.DEVNULL)
+            os.rename(partial, jobs[size])
 
     wall = {(core, size): [] for core in cores for size in SIZES}
     cpu = {(core, size): [] for core in cores for size in SIZES}
@@ -50,6 +56,8 @@ def main():
             for core in cores:
                 fields = run_core(core, jobs[size])
                 result = (fields["result"], fields["triangles"], fields["checksum"])
+                if fields["result"] != "0":
+                    sys.exit("%s ended with result %s at %d points" % (core, fields["result"], size))
                 if triangles.setdefault(size, result) != result:
                     sys.exit("%s gives other triangles at %d points: %s against %s"
                              % (core, size, result, triangles[size]))
